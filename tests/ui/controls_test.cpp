@@ -1,0 +1,414 @@
+// The controls' own rules: button pen sequences and hot keys, text origins and outlines, picture sizing,
+// the gradient's marker, the mended animation, the progress bar, the portrait's pen, the scene text's end
+// and the text line's limits.
+#include "ImageEncode.h"
+#include "UiRig.h"
+#include "core/ui/SAnimCtrl.h"
+#include "core/ui/SButtonCtrl.h"
+#include "core/ui/SFaceCtrl.h"
+#include "core/ui/SPicCtrl.h"
+#include "core/ui/SSceneTextCtrl.h"
+#include "core/ui/STextCtrl.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Pen {
+  i32 x, y;
+  u32 touching, moving;
+};
+constexpr Pen Down(i32 x, i32 y) { return {x, y, 1, 0}; }
+constexpr Pen Move(i32 x, i32 y) { return {x, y, 1, 1}; }
+constexpr Pen Up(i32 x, i32 y) { return {x, y, 0, 0}; }
+
+TEST(Buttons, PenSequencesReportAsARealButtonWould) {
+  const struct Case {
+    const char* name;
+    bool fireOnPress, enabled;
+    std::vector<Pen> pen;
+    std::vector<u32> codes;
+  } cases[] = {
+      {"down and up inside", false, true, {Down(15, 15), Up(16, 16)}, {0, 7}},
+      {"down, out, up outside: nothing", false, true, {Down(15, 15), Move(50, 50), Up(50, 50)}, {0, 0, 0}},
+      {"down, out, back in, up: once",
+       false,
+       true,
+       {Down(15, 15), Move(50, 50), Move(20, 20), Up(20, 20)},
+       {0, 0, 0, 7}},
+      {"a lift without a press", false, true, {Up(15, 15)}, {0}},
+      {"fire on press: down and every move, never the lift",
+       true,
+       true,
+       {Down(15, 15), Move(16, 16), Move(17, 17), Up(17, 17)},
+       {7, 7, 7, 0}},
+      {"disabled: nothing", false, false, {Down(15, 15), Up(15, 15)}, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SButtonCtrl b;
+    b.CreatePanel(nullptr, nullptr, "Go", 7, 1, 0, 0, 0, 0, 0);
+    b.SetRect(10, 10, 20, 20);
+    b.flags = c.enabled ? SCtrl::kPlaced : u16(SCtrl::kShown | SCtrl::kInDialog);
+    b.fireOnPress = c.fireOnPress;
+    std::vector<u32> got;
+    for (const Pen& p : c.pen) got.push_back(b.OnPen(p.x, p.y, p.touching, p.moving));
+    EXPECT_EQ(got, c.codes) << c.name;
+    EXPECT_FALSE(b.IsPressed()) << c.name;
+  }
+}
+
+TEST(Buttons, HotKeys) {
+  SButtonCtrl b;
+  b.flags = SCtrl::kPlaced;
+  b.SetPicture(nullptr, 9, 0);
+  EXPECT_EQ(b.width, 0);  // no picture: 0 x 0
+  EXPECT_EQ(b.OnKey(0), 0u) << "hot key 0 answers no key, not even key 0";
+  b.hotKey = 3006;
+  EXPECT_EQ(b.OnKey(3006), 9u);
+  EXPECT_EQ(b.OnKey(3007), 0u);
+  EXPECT_FALSE(b.IsPressed());
+  b.Disable();
+  EXPECT_EQ(b.OnKey(3006), 0u);
+}
+
+TEST(Buttons, MessageButtonsSizeToTheirTextAndTheMode) {
+  for (i32 mode : {7, 10}) {
+    UiRig rig(mode, mode == 7 ? 240 : 480, mode == 7 ? 320 : 640);
+    ASSERT_TRUE(rig.ready);
+    SDialog owner;
+    owner.Attach(&rig.core);
+    SCtrlMessageButton b;
+    b.Attach(&owner);
+    b.SetPos(5, 5);
+    b.SetText("", 1);
+    EXPECT_EQ(b.width, mode == 7 ? 26 : 40);
+    EXPECT_EQ(b.height, rig.core.Picture(13)->height);
+    EXPECT_EQ(b.left, 0);
+    EXPECT_EQ(b.flags, 0x30);
+    b.SetText("Continue", 16);
+    EXPECT_GT(b.width, mode == 7 ? 26 : 40);
+    // Down inside, out and up: no report; down and up inside: the code.
+    b.flags = SCtrl::kPlaced;
+    EXPECT_EQ(b.OnPen(2, 2, 1, 0), 0u);
+    EXPECT_EQ(b.OnPen(500, 2, 0, 0), 0u);
+    EXPECT_EQ(b.OnPen(2, 2, 1, 0), 0u);
+    EXPECT_EQ(b.OnPen(3, 3, 0, 0), 16u);
+    EXPECT_EQ(b.OnKey(3006), 0u);
+  }
+}
+
+TEST(Texts, OriginsFollowTheModeBits) {
+  UiRig rig(7, 240, 320);
+  ASSERT_TRUE(rig.ready);
+  SDialog owner;
+  owner.Attach(&rig.core);
+  rig.core.font->Select(1, 0, 0);
+  const i32 line = rig.core.font->LineHeight() + 1;
+  const struct Case {
+    const char* text;
+    u32 mode;
+    i32 lines;  // the control's height in lines
+    i32 y;      // text y - control y
+  } cases[] = {
+      {"", 0, 4, 0},
+      {"", STextCtrl::kMiddle, 4, 2 * line},
+      {"one", STextCtrl::kMiddle, 4, 3 * line / 2},
+      {"one", STextCtrl::kBottom, 4, 3 * line},
+      {"one\rtwo\rthree", STextCtrl::kMiddle, 3, 0},                       // as tall as the control: top
+      {"one\rtwo\rthree", STextCtrl::kMiddle | STextCtrl::kBottom, 3, 0},  // bottom: the same place
+      {"1\r2\r3\r4\r5", STextCtrl::kBottom, 3, 0},                         // taller: clamped to the top
+      {"1\r2\r3\r4\r5", STextCtrl::kMiddle, 3, 0},
+      {"one\rtwo", STextCtrl::kBottom | STextCtrl::kCentred, 4, 2 * line},
+  };
+  for (const Case& c : cases) {
+    STextCtrl t;
+    t.Attach(&owner);
+    t.SetRect(10, 20, 100, u16(c.lines * line));
+    t.SetTextStyled(c.text, c.mode, 1, 0xFFFFFF, 0);
+    EXPECT_EQ(t.textX, 10) << c.text;
+    EXPECT_EQ(t.textY - 20, c.y) << c.text << " mode " << c.mode;
+    EXPECT_TRUE(t.IsDirty());
+  }
+}
+
+TEST(Texts, OutlinesAndAlignment) {
+  UiRig rig(7, 240, 320);
+  ASSERT_TRUE(rig.ready);
+  SDialog owner;
+  owner.Attach(&rig.core);
+  const u16 ground = 0x1234;
+  auto draw = [&](u32 mode, const char* text) {
+    rig.core.display->FillRect(0, 0, 240, 320, ground);
+    STextCtrl t;
+    t.Attach(&owner);
+    t.SetRect(20, 20, 120, 60);
+    t.outline = 1;
+    t.SetTextStyled(text, mode, 1, 0xFFFFFF, 0xFFFFFF);
+    t.Paint();
+  };
+  auto count = [&](u16 colour) {
+    int n = 0;
+    for (u16 p : rig.pixels) n += p == colour;
+    return n;
+  };
+  draw(STextCtrl::kLeft, "Outlined?");
+  EXPECT_EQ(count(0), 0) << "mode 1 never draws the outline";
+  draw(STextCtrl::kCentred, "Outlined?");
+  EXPECT_GT(count(0), 0);
+  // Right-aligned: each line ends at the box's right edge.
+  draw(0, "a\rlonger line");
+  auto rightmost = [&](int y0, int y1) {
+    int right = -1;
+    for (int y = y0; y < y1; ++y)
+      for (int x = 0; x < 240; ++x)
+        if (rig.Pixel(x, y) != ground && rig.Pixel(x, y) != 0) right = std::max(right, x);
+    return right;
+  };
+  const i32 line = rig.core.font->LineHeight() + 1;
+  EXPECT_NEAR(rightmost(20, 20 + line), rightmost(20 + line, 20 + 2 * line), 2);
+  EXPECT_GT(rightmost(20, 20 + line), 130);
+}
+
+TEST(Pictures, SizingScalingAndKeyedPictures) {
+  UiRig rig(7, 240, 320);
+  ASSERT_TRUE(rig.ready);
+  SDialog owner;
+  owner.Attach(&rig.core);
+  auto record = [](int w, int h, u16 colour) { return imageenc::Encode(imageenc::Picture(w, h, colour), 0); };
+  const std::vector<u8> exact = record(40, 30, 0x07E0), small = record(20, 10, 0x001F);
+  const SImage* exactImage = SImage::FromRecord(exact.data(), u32(exact.size()));
+  const SImage* smallImage = SImage::FromRecord(small.data(), u32(small.size()));
+  const struct Case {
+    const SImage* image;
+    u32 keepAspect;
+    u32 stretch;
+    i32 w, h;
+  } cases[] = {{exactImage, 0, 0, 40, 30}, {smallImage, 0, 1, 40, 30}, {smallImage, 1, 1, 40, 20}};
+  for (const Case& c : cases) {
+    SPicCtrl p;
+    p.Attach(&owner);
+    p.id = 33;
+    p.SetRect(100, 100, 40, 30);
+    p.keepAspect = c.keepAspect;
+    p.SetPicture(c.image, 0, 0);
+    EXPECT_EQ(p.stretch, c.stretch);
+    EXPECT_EQ(p.drawWidth, c.w);
+    EXPECT_EQ(p.drawHeight, c.h);
+    // Pen-downs inside the drawn picture report the id; its right and bottom edges are outside.
+    EXPECT_EQ(p.OnPen(100, 100, 1, 0), 33u);
+    EXPECT_EQ(p.OnPen(100 + c.w - 1, 100 + c.h - 1, 1, 0), 33u);
+    EXPECT_EQ(p.OnPen(100 + c.w, 100, 1, 0), 0u);
+    EXPECT_EQ(p.OnPen(100, 100 + c.h, 1, 0), 0u);
+    EXPECT_EQ(p.OnPen(101, 101, 1, 1), 0u);
+    rig.core.display->Clear();
+    p.Paint();
+    EXPECT_EQ(rig.Pixel(100 + c.w - 1, 100 + c.h - 1), c.image == exactImage ? 0x07E0 : 0x001F);
+  }
+  // A keyed picture of another size than its control is not drawn; of the same size it is.
+  SPicCtrl keyed;
+  keyed.Attach(&owner);
+  keyed.SetRect(10, 10, 40, 30);
+  keyed.SetPicture(smallImage, 1, 0);
+  rig.core.display->Clear();
+  keyed.Paint();
+  EXPECT_EQ(rig.Pixel(10, 10), 0);
+  keyed.SetPicture(exactImage, 1, 0);
+  keyed.Paint();
+  EXPECT_EQ(rig.Pixel(10, 10), 0x07E0);
+}
+
+TEST(Pictures, GradientMarkerAtTheEndsAndTheMiddle) {
+  UiRig rig(7, 240, 320);
+  ASSERT_TRUE(rig.ready);
+  SDialog owner;
+  owner.Attach(&rig.core);
+  const u16 marker = MakeColor565(0x0000A0);
+  for (const auto& [value, at] : std::vector<std::pair<i32, i32>>{{-100, 0}, {-500, 0}, {100, 96}, {0, 48}}) {
+    SGradientCtrl g;
+    g.Attach(&owner);
+    g.SetDefaults();
+    g.SetRect(20, 40, 100, 16);
+    g.SetValue(value);
+    rig.core.display->Clear();
+    g.Paint();
+    EXPECT_EQ(rig.Pixel(20 + at, 40), marker) << value;
+    EXPECT_EQ(rig.Pixel(20 + at + 1, 47), marker) << value;
+    EXPECT_EQ(rig.Pixel(20 + at + 3, 40 + 14), marker) << value;
+  }
+}
+
+// An image cache entry named `name` over a solid picture.
+SImageEntry* CacheImage(SGameCore& core, const char* name, int w, int h, u16 colour) {
+  SImageEntry* e = MakePictureEntry(imageenc::Encode(imageenc::Picture(w, h, colour), 0));
+  e->name.SetOwns();
+  e->name.Set(name);
+  core.world.images.AddImage(e);
+  return e;
+}
+
+TEST(Animations, MendedResourcesAndFrames) {
+  UiRig rig(7, 240, 320);
+  ASSERT_TRUE(rig.ready);
+  SDialog owner;
+  owner.Attach(&rig.core);
+  CacheImage(rig.core, "bres_base", 20, 20, 0x0010);
+  CacheImage(rig.core, "bres_one", 4, 4, 0x0400);
+  CacheImage(rig.core, "bres_two", 4, 4, 0x8000);
+  const SAnimationEntry entries[] = {{"bres_base", 0, 0, 0}, {"bres_one", 2, 2, 5}, {"bres_two", 8, 8, 5}};
+  auto tickAfter = [&](SAnimCtrl& a, u32 ms) {
+    rig.clock.Advance(ms);
+    return a.OnTick(0);
+  };
+
+  // No base picture: source size 0 x 0, nothing scaled or drawn, the control shows black.
+  const SAnimationEntry missing[] = {{"bres_none", 0, 0, 1}, {"bres_one", 0, 0, 1}};
+  const SAnimation noBase{2, missing};
+  SAnimCtrl a;
+  a.Attach(&owner);
+  a.SetRect(30, 30, 40, 40);
+  a.SetAnimation(&noBase);
+  EXPECT_EQ(a.sourceWidth, 0);
+  rig.core.display->FillRect(0, 0, 240, 320, 0x1111);
+  EXPECT_EQ(tickAfter(a, 100), 0u);
+  EXPECT_EQ(rig.Pixel(31, 31), 0x1111);
+  a.Paint();
+  EXPECT_EQ(rig.Pixel(31, 31), 0);
+
+  // One entry: the base picture only, and the ticks change nothing.
+  const SAnimation baseOnly{1, entries};
+  a.SetRect(30, 30, 20, 20);
+  a.SetAnimation(&baseOnly);
+  a.Paint();
+  EXPECT_EQ(rig.Pixel(31, 31), 0x0010);
+  rig.core.display->Clear();
+  tickAfter(a, 1000);
+  EXPECT_EQ(rig.Pixel(31, 31), 0);
+
+  // Two entries: entry 1 for ever (the frame wraps from 2 to 1).
+  const SAnimation two{2, entries};
+  a.SetAnimation(&two);
+  for (int i = 0; i < 3; ++i) {
+    rig.core.display->Clear();
+    tickAfter(a, 50);
+    EXPECT_EQ(a.frame, 1);
+    EXPECT_EQ(rig.Pixel(32, 32), 0x0400);
+  }
+  // Three entries: 1, 2, 1, ... each after its 50 ms.
+  const SAnimation three{3, entries};
+  a.SetAnimation(&three);
+  tickAfter(a, 49);
+  EXPECT_EQ(a.frame, 1);
+  tickAfter(a, 1);
+  EXPECT_EQ(a.frame, 2);
+  EXPECT_EQ(rig.Pixel(38, 38), 0x8000);
+  tickAfter(a, 50);
+  EXPECT_EQ(a.frame, 1);
+
+  // Eight frames of 200 ms, cycling through all eight indices; a missing frame is skipped.
+  const std::vector<u8> frame = imageenc::Encode(imageenc::Picture(20, 20, 0x0777), 0);
+  const SImage* image = SImage::FromRecord(frame.data(), u32(frame.size()));
+  const SImage* frames[8] = {image, image, nullptr, image, nullptr, nullptr, image, image};
+  SAnimCtrl f;
+  f.Attach(&owner);
+  f.SetRect(100, 100, 20, 20);
+  f.SetFrames(frames);
+  EXPECT_EQ(f.stretch, 0u);
+  std::vector<i32> seen;
+  for (int i = 0; i < 9; ++i) {
+    rig.core.display->Clear();
+    tickAfter(f, 200);
+    seen.push_back(f.frame);
+    EXPECT_EQ(rig.Pixel(100, 100), frames[f.frame] ? 0x0777 : 0) << f.frame;
+  }
+  EXPECT_EQ(seen, (std::vector<i32>{1, 2, 3, 4, 5, 6, 7, 0, 1}));
+  // Frame 0 missing: no source size, nothing drawn.
+  const SImage* noFirst[8] = {nullptr, image, image, image, image, image, image, image};
+  f.SetFrames(noFirst);
+  rig.core.display->Clear();
+  tickAfter(f, 200);
+  EXPECT_EQ(f.frame, 1);
+  EXPECT_EQ(rig.Pixel(100, 100), 0);
+}
+
+TEST(Controls, ProgressPortraitSceneTextAndTextLine) {
+  UiRig rig(7, 240, 320);
+  ASSERT_TRUE(rig.ready);
+  EventLog log;
+  LogDialog owner("owner", &log);
+  owner.Attach(&rig.core);
+
+  SProgressCtrl progress;
+  EXPECT_EQ(progress.total, 1);
+  progress.SetTotal(0);
+  EXPECT_EQ(progress.total, 1);
+  progress.SetTotal(2);
+  for (int i = 0; i < 4; ++i) progress.Step();
+  EXPECT_EQ(progress.done, 2);
+
+  SFaceCtrl face;
+  face.Attach(&owner);
+  face.id = 36;
+  face.SetRect(0, 0, 50, 50);
+  EXPECT_EQ(face.OnPen(10, 10, 0, 0), 36u);
+  EXPECT_EQ(face.OnPen(10, 10, 1, 0), 0u);
+  CacheImage(rig.core, "bres_face", 8, 8, 0x0100);
+  face.SetPictures(1, 0);
+  EXPECT_NE(face.faceImage, nullptr);
+  EXPECT_EQ(face.OnPen(10, 10, 0, 0), 0u) << "a face image makes the portrait ignore the pen";
+
+  // Three lines scroll in one pixel per step; the text ends at three line heights and finishes 2 s later.
+  SSceneTextCtrl scene;
+  scene.Attach(&owner);
+  scene.SetRect(10, 10, 200, 100);
+  scene.SetStepTime(10);
+  scene.Start("First line\rSecond line\rThird line");
+  ASSERT_EQ(scene.lines.Count(), 3u);
+  const i32 end = 3 * scene.lineHeight;
+  EXPECT_EQ(scene.endPosition, end);
+  int steps = 0;
+  while (!scene.ending && steps < 1000) {
+    rig.clock.Advance(10);
+    EXPECT_EQ(scene.OnTick(0), 0u);
+    ++steps;
+  }
+  EXPECT_EQ(scene.position, end);
+  EXPECT_EQ(steps, end - scene.lineHeight / 2 + 1);
+  rig.clock.Advance(1999);
+  scene.OnTick(0);
+  EXPECT_EQ(scene.finished, 0u);
+  rig.clock.Advance(1);
+  scene.OnTick(0);
+  EXPECT_EQ(scene.finished, 1u);
+  EXPECT_NE(owner.paints, 0);
+
+  STextCursorCtrl line;
+  line.Attach(&owner);
+  line.SetRect(0, 0, 2000, 20);
+  line.SetDefaults();
+  for (int i = 0; i < 51; ++i) line.AddChar('i');
+  EXPECT_EQ(std::string(line.Text()), std::string(50, 'i')) << "the 51st character is refused";
+  line.SetText(std::string(150, 'w').c_str());
+  EXPECT_EQ(std::string(line.Text()).size(), 50u);
+  line.maxLength = 500;
+  line.SetText(std::string(150, 'w').c_str());
+  EXPECT_EQ(std::string(line.Text()).size(), 99u) << "the line holds 99 characters";
+  line.SetRect(0, 0, 40, 20);
+  line.SetText("");
+  for (int i = 0; i < 30; ++i) line.AddChar('W');
+  const size_t fitted = std::string(line.Text()).size();
+  EXPECT_GT(fitted, 0u);
+  EXPECT_LT(rig.core.font->TextWidth(line.Text()) + 2, 40);
+  line.Backspace();
+  EXPECT_EQ(std::string(line.Text()).size(), fitted - 1);
+  // The caret blinks every 600 ms.
+  EXPECT_EQ(line.caretShown, 1u);
+  rig.clock.Advance(599);
+  line.OnTick(0);
+  EXPECT_EQ(line.caretShown, 1u);
+  rig.clock.Advance(1);
+  line.OnTick(0);
+  EXPECT_EQ(line.caretShown, 0u);
+}
+
+}  // namespace
