@@ -1,10 +1,12 @@
 // A song stopped and then chosen again plays again, also when the choice names the song just stopped:
 // after a rented night, in the inn and in the street; after a load or a new game that failed, in the menu.
+// The rain's loop goes with the other ambient sounds when a screen takes over from the street.
 #include "WalkGame.h"
 #include "dialogs/SDialogRest.h"
 #include "os/Files.h"
 #include "platform/sound/SSoundManager.h"
 #include "player/SPlayer.h"
+#include "screens/SStateDialog.h"
 #include "screens/SStateDialogInterior.h"
 #include "screens/SStateGenerate.h"
 #include "screens/SStateMain.h"
@@ -130,4 +132,28 @@ TEST(MusicAfterStop, AFailedLoadOrNewGamePlaysTheMenusSongAgain) {
     EXPECT_STREQ(game.core().stateGame->musicName.CStr(), "bmus_main");
     EXPECT_TRUE(MusicPlays(game.core())) << "the song plays under the report";
   }
+}
+
+// The rain is heard in the street only: a conversation stops its loop with the ambient sounds, and the
+// street's ambience starts it again.
+TEST(AmbienceRules, TheRainLoopStopsWithTheAmbientSoundsForAConversation) {
+  WalkGame w(WithSound(GameHarness::forMode(7)));
+  ASSERT_TRUE(w.Enter("base_out0101", 15, 20, 180));
+  SStateGame& s = w.state();
+  s.rainIntensity = 300;
+  s.UpdateAmbient();
+  const i32 rain = s.rainChannel;
+  ASSERT_GT(rain, 0);
+  audSpeaker& speaker = *w.core().soundManager->Speaker();
+  ASSERT_TRUE(speaker.GetChannel(rain)->IsPlaying());
+
+  s.QueueService("base_talker");
+  ASSERT_TRUE(w.game.waitUntil(GameHarness::stateIs(kStateDialog), 20));
+  EXPECT_FALSE(speaker.GetChannel(rain)->IsPlaying());
+  EXPECT_EQ(s.rainChannel, -1);
+
+  w.game.tapControl(SStateDialog::kExit);
+  ASSERT_TRUE(w.game.waitUntil(GameHarness::stateIs(kStateGame), 20));
+  ASSERT_GT(s.rainChannel, 0);
+  EXPECT_TRUE(speaker.GetChannel(s.rainChannel)->IsPlaying());
 }
