@@ -3,9 +3,11 @@
 // buttons, a failed pick on a trapped lock, and the street's song after a rest in the open.
 #include "WalkGame.h"
 #include "core/SGameCore.h"
+#include "core/ui/SDialogMessage.h"
 #include "dialogs/SDialogLockpick.h"
 #include "dialogs/SDialogRest.h"
 #include "player/SPlayer.h"
+#include "game/SSceneTables.h"
 #include "screens/SStateDialog.h"
 #include "script/SScriptContext.h"
 #include "world/SPeopleTables.h"
@@ -53,6 +55,16 @@ struct TwoAhead {
     s.BuildMonsterSprites();
     w.game.waitUntil(GameHarness::gameIdle(), 40);
     w.game.frame();
+  }
+  // Moves a person to a cell of the road (area coordinates), numbered and drawn as entering the map does.
+  void MoveTo(SMapMonster& m, i32 x, i32 y) {
+    SStateGame& s = w.state();
+    SMapArea& road = *s.window.CurrentArea();
+    s.RemoveObjectAt(road, m);
+    s.PlaceObjectInArea(road, m, x, y);
+    s.window.ResolveCellObjects();
+    s.RebuildAllCells();
+    s.BuildMonsterSprites();
   }
   bool Ready() {
     const SMapCell& ahead = w.state().window.cells[17 + SMapWindow::kSize * 11];
@@ -186,3 +198,109 @@ TEST(InputRules, ClosingTheRestPlaysTheSongOfTheHourItEndsAt) {
 }
 
 }  // namespace
+
+// A person in the player's own cell is spoken to when standing on the side the player faces; behind the
+// player, the hand reaches past to the cell ahead, where nobody stands.
+TEST(InputRules, APersonInThePlayersOwnCellIsSpokenToOnlyAhead) {
+  TwoAhead t;
+  ASSERT_TRUE(t.Ready());
+  SStateGame& s = t.w.state();
+  t.MoveTo(*t.second, 10, 6);  // out of the way
+  SMapArea& road = *s.window.CurrentArea();
+  s.RemoveObjectAt(road, *t.first);
+  t.first->cellX = 10;
+  t.first->cellY = 3;
+  ASSERT_TRUE(s.LinkMonsterToCell(17, 10, t.first->id, 0));  // the player's own cell
+  s.window.ResolveCellObjects();
+  s.RebuildAllCells();
+  s.BuildMonsterSprites();
+  u16* draw = s.scene.Monster(t.first->displayIndex);
+  ASSERT_NE(draw, nullptr);
+  // By facing: the place in the cell a quarter ahead of the centre.
+  const struct {
+    i32 facing;
+    u16 x, y;
+  } facings[] = {{0, 32768, 16384}, {90, 16384, 32768}, {180, 32768, 49152}, {270, 49152, 32768}};
+  for (const auto& f : facings)
+    for (bool ahead : {true, false}) {
+      SCOPED_TRACE(testing::Message() << f.facing << (ahead ? " ahead" : " behind"));
+      s.facing = f.facing;
+      t.first->flags = u8((t.first->flags & ~0x18) | ((f.facing / 90 + 2) % 4) << 3);  // facing the player
+      draw[MonsterDraw::kX] = ahead ? f.x : u16(65536 - f.x);
+      draw[MonsterDraw::kY] = ahead ? f.y : u16(65536 - f.y);
+      EXPECT_EQ(s.UseHand(-1, 1), ahead ? u32(kStateDialog) : 0u);
+    }
+}
+
+// A person bound to a switched-off object is out of the game: the hand's use passes it by.
+TEST(InputRules, APersonBoundToASwitchedOffObjectIsNotSpokenTo) {
+  for (u8 state : {u8(1), u8(0)}) {
+    SCOPED_TRACE(state);
+    TwoAhead t;
+    ASSERT_TRUE(t.Ready());
+    SStateGame& s = t.w.state();
+    t.MoveTo(*t.second, 10, 6);
+    SMapArea& road = *s.window.CurrentArea();
+    auto* lamp = new SMapObjectInst;
+    lamp->id = 200;
+    lamp->state = state;
+    road.objects.Add(lamp);
+    t.first->objectId = lamp->id;
+    EXPECT_EQ(s.UseHand(-1, 0), state ? u32(kStateDialog) : 0u);
+  }
+}
+
+// A use reaches only an object whose kind takes it: a floor switch (which takes stepping on and off) does
+// not run its script when the player's hand is laid on it.
+TEST(InputRules, AnObjectWhoseKindTakesNoUseIgnoresTheHand) {
+  WalkGame w;
+  ASSERT_TRUE(w.Enter("base_dungeon1", 8, 8, 0));
+  SStateGame& s = w.state();
+  SMapObjectType* plate = w.core().world.mapObjectTypes.FindType("base_class31");
+  ASSERT_NE(plate, nullptr);
+  ASSERT_FALSE(plate->ReactsTo(MapEvent::kUse));
+  SMapArea* area = nullptr;
+  i32 ax = 0, ay = 0;
+  ASSERT_TRUE(s.window.AreaPosition(8, 7, area, ax, ay));
+  auto* o = new SMapObjectInst;
+  o->id = 250;
+  o->cellX = u8(ax);
+  o->cellY = u8(ay);
+  o->scriptName = "base_script_table";  // a note, read on a use
+  area->objects.Add(o);
+  s.window.Cell(8, 7)->centreType = plate;
+  s.window.Cell(8, 7)->centreObjectId = o->id;
+  w.game.press(kUse);
+  w.game.frame(2);
+  EXPECT_EQ(s.events.Count(), 0u);
+  EXPECT_EQ(s.subMode, SStateGame::kWalking);
+}
+
+// A tap on the automap opens the world map with the letter's sound.
+TEST(InputRules, TheWorldMapOpensWithTheLettersSound) {
+  WalkGame w;
+  ASSERT_TRUE(w.Enter("base_out0101", 17, 17, 0));
+  w.MarkSounds();
+  w.game.tap(SLayoutTable::kGameScreen, SStateGame::kAutomapId);
+  EXPECT_EQ(w.state().subMode, SStateGame::kWorldMap);
+  EXPECT_TRUE(w.Played("bsnd_letteropenclose"));
+}
+
+// The pen lifted over a box that opened while a movement button was held lets the button go.
+TEST(InputRules, ThePenLiftedOverABoxReleasesTheHeldButton) {
+  WalkGame w;
+  ASSERT_TRUE(w.Enter("base_dungeon1", 8, 8, 0));
+  SStateGame& s = w.state();
+  SButtonCtrl* forward = nullptr;
+  for (u32 i = 0; i < SStateGame::kButtonCount; ++i)
+    if (SStateGame::kButtonIds[i] == SStateGame::kForwardId) forward = &s.buttons[i];
+  ASSERT_NE(forward, nullptr);
+  const i32 x = forward->left + forward->width / 2 / 2 * 2, y = forward->top + forward->height / 2 / 2 * 2;
+  w.game.penDown(x, y);
+  ASSERT_TRUE(forward->IsPressed());
+  s.QueueMessage("A draught.", SDialogMessage::kOk, nullptr);
+  ASSERT_TRUE(w.game.waitUntil(GameHarness::subModeIs(SStateGame::kMessageBox), 40));
+  w.game.frame();
+  w.game.penUp(x, y);
+  EXPECT_FALSE(forward->IsPressed());
+}

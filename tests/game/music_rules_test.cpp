@@ -157,3 +157,36 @@ TEST(AmbienceRules, TheRainLoopStopsWithTheAmbientSoundsForAConversation) {
   ASSERT_GT(s.rainChannel, 0);
   EXPECT_TRUE(speaker.GetChannel(s.rainChannel)->IsPlaying());
 }
+
+// Death silences the street: the rain loop stops and the game's song pauses as the death screen comes.
+TEST(AmbienceRules, DeathStopsTheRainAndPausesTheSong) {
+  WalkGame w(WithSound(GameHarness::forMode(7)));
+  ASSERT_TRUE(w.Enter("base_out0101", 15, 20, 180));
+  SStateGame& s = w.state();
+  s.rainIntensity = 300;
+  s.UpdateAmbient();
+  const i32 rain = s.rainChannel, song = s.musicChannel;
+  ASSERT_GT(rain, 0);
+  ASSERT_GE(song, 0);
+  audSpeaker& speaker = *w.core().soundManager->Speaker();
+  w.core().player.hp = 0;
+  ASSERT_TRUE(w.game.waitUntil(GameHarness::stateIs(kStateDeath), 5));
+  EXPECT_FALSE(speaker.GetChannel(rain)->IsPlaying());
+  EXPECT_TRUE(s.musicPaused);
+}
+
+// The danger runs down turn by turn with no enemy near, a turn of the view counting as one: the fight's
+// song gives way to the cellar's.
+TEST(AmbienceRules, TheFightSongRunsDownWithTheTurnsOfTheView) {
+  WalkGame w(WithSound());
+  ASSERT_TRUE(w.Enter("base_dungeon1", 8, 8, 0));
+  SStateGame& s = w.state();
+  s.dangerCountdown = 1;
+  s.SelectMusic();
+  ASSERT_STREQ(s.musicName.CStr(), "bmus_fight");
+  ASSERT_TRUE(w.game.waitUntil(GameHarness::gameIdle(), 10));
+  w.game.press(1004);
+  ASSERT_TRUE(w.game.waitUntil(GameHarness::gameIdle(), 20));
+  EXPECT_EQ(s.dangerCountdown, 0);
+  EXPECT_STREQ(s.musicName.CStr(), "bmus_dungeon");
+}
