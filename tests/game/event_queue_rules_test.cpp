@@ -1,7 +1,10 @@
-// The order in which the game works through what it queued, as a player meets it: a map transition the
-// player agrees to goes before whatever else was waiting; words added to the message box being built go
-// to the last box queued, or to a box of their own after other events.
+// What the game does with what it queued, as a player meets it: a map transition the player agrees to goes
+// before whatever else was waiting, or at once when it has no effect; a move to a cell ends a paralysis;
+// the rest is taken only on a Yes; words added to the message box being built go to the last box queued,
+// or to a box of their own after other events.
 #include "WalkGame.h"
+#include "player/SPlayer.h"
+#include "world/SItemTable.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +24,50 @@ TEST(EventQueueRules, AYesToAMapTransitionRunsItBeforeTheEventsAlreadyQueued) {
   ASSERT_TRUE(w.game.waitUntil(GameHarness::gameIdle(), 60));
   EXPECT_EQ(s.window.playerX, 2) << "at the cellar's position";
   EXPECT_EQ(s.facing, 90) << "then the turn that waited";
+}
+
+// A transition without an effect puts the player on the target as soon as the Yes is given.
+TEST(EventQueueRules, AYesToATransitionWithoutAnEffectMovesAtOnce) {
+  WalkGame w;
+  ASSERT_TRUE(w.Enter("base_dungeon1", 5, 6, 180));
+  SStateGame& s = w.state();
+  s.QueueMapTransition("base_pos_cellar", "Down?", 0, 0);
+  ASSERT_TRUE(w.Choose(SStateGame::kTransitionPrompt, "Yes"));
+  EXPECT_EQ(s.subMode, SStateGame::kWalking);
+  EXPECT_EQ(s.events.Count(), 0u);
+  EXPECT_EQ(s.window.playerX, 2) << "at the cellar's position";
+}
+
+// A move to a cell (a script's) carries a paralysed player there and ends the paralysis.
+TEST(EventQueueRules, AMoveToACellEndsAParalysis) {
+  WalkGame w;
+  ASSERT_TRUE(w.Enter("base_dungeon1", 8, 8, 0));
+  SStateGame& s = w.state();
+  SPlayer& player = w.core().player;
+  player.AddEffect(kSourceCondition, nullptr, 0, 5, 28, 0, nullptr);
+  ASSERT_TRUE(player.IsParalyzed());
+  s.events.DeleteAll();
+  s.QueueCellMove(7, 8);
+  w.game.frame();
+  EXPECT_EQ(s.window.playerX, 7);
+  EXPECT_FALSE(player.IsParalyzed());
+  ASSERT_EQ(s.events.Count(), 1u);
+  EXPECT_STREQ(s.events[0]->textA.CStr(), "You're no longer paralyzed.");
+}
+
+// "Do you want to rest here?" answered No leaves the player awake and the clock where it was.
+TEST(EventQueueRules, TheRestIsTakenOnlyOnAYes) {
+  WalkGame w;
+  ASSERT_TRUE(w.Enter("base_out0101", 17, 17, 0));
+  SStateGame& s = w.state();
+  SPlayer& p = w.core().player;
+  for (const char* food : {"base_food_bread", "base_food_water"}) p.AddItems(w.core().world.items.FindType(food), 1);
+  const u32 minutes = s.window.minutes;
+  s.OnCommand(SStateGame::kRestId);
+  ASSERT_TRUE(w.Choose(SStateGame::kQuestion, "No"));
+  EXPECT_EQ(s.subMode, SStateGame::kWalking);
+  EXPECT_EQ(s.window.minutes, minutes);
+  EXPECT_TRUE(p.HasFoodAndWater());
 }
 
 TEST(EventQueueRules, AddedWordsGoToTheLastBoxQueuedOnly) {

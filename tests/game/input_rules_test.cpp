@@ -176,25 +176,40 @@ TEST(InputRules, AFailedPickOnATrappedLockSetsTheTrapOff) {
   EXPECT_TRUE(door->state & SMapObjectDoor::kClosed);
 }
 
-// Eight hours of rest in the open from two in the afternoon end at night: closing the rest plays the night.
-TEST(InputRules, ClosingTheRestPlaysTheSongOfTheHourItEndsAt) {
-  GameHarness::Options o;
-  o.soundDevice = true;
-  WalkGame w(o);
-  ASSERT_TRUE(w.Enter("base_out0101", 17, 17, 0, 1440 + 14 * 60));
-  SStateGame& s = w.state();
-  ASSERT_STREQ(s.musicName.CStr(), "bmus_surfaceday");
-  SPlayer& p = w.core().player;
-  for (const char* food : {"base_food_bread", "base_food_water"}) p.AddItems(w.core().world.items.FindType(food), 1);
-  ASSERT_TRUE(p.HasFoodAndWater());
-  s.OnCommand(SStateGame::kRestId);
-  ASSERT_TRUE(w.Choose(SStateGame::kQuestion, "Yes"));
-  ASSERT_TRUE(w.game.waitUntil(GameHarness::subModeIs(SStateGame::kResting), 5));
-  for (u32 f = 0; f < 600 && s.rest.hour < 8; ++f) w.game.frame();
-  ASSERT_EQ(s.rest.hour, 8);
-  w.game.tapControl(SDialogRest::kOk);
-  EXPECT_EQ(s.subMode, SStateGame::kWalking);
-  EXPECT_STREQ(s.musicName.CStr(), "bmus_surfacenight");
+// Eight hours of rest in the open: the view shows the sky and light of the hour it ends at, also within
+// the day (from the dawn's sky at seven to the day's at three), and closing the rest plays the song of that
+// hour (the night's, after a rest from two in the afternoon).
+TEST(InputRules, ARestInTheOpenEndsUnderTheSkyAndSongOfItsLastHour) {
+  const struct {
+    u32 start;
+    const char* song;
+  } cases[] = {{7 * 60, "bmus_surfaceday"}, {14 * 60, "bmus_surfacenight"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.start);
+    GameHarness::Options o;
+    o.soundDevice = true;
+    WalkGame w(o);
+    ASSERT_TRUE(w.Enter("base_out0101", 17, 17, 0, 1440 + c.start));
+    SStateGame& s = w.state();
+    ASSERT_STREQ(s.musicName.CStr(), "bmus_surfaceday");
+    const u16 startFog = s.view.fogColor;
+    SPlayer& p = w.core().player;
+    for (const char* food : {"base_food_bread", "base_food_water"}) p.AddItems(w.core().world.items.FindType(food), 1);
+    s.OnCommand(SStateGame::kRestId);
+    ASSERT_TRUE(w.Choose(SStateGame::kQuestion, "Yes"));
+    ASSERT_TRUE(w.game.waitUntil(GameHarness::subModeIs(SStateGame::kResting), 5));
+    for (u32 f = 0; f < 600 && s.rest.hour < 8; ++f) w.game.frame();
+    ASSERT_EQ(s.rest.hour, 8);
+    const i32 far = s.farDistance;
+    const u16 fog = s.view.fogColor;
+    EXPECT_NE(fog, startFog);
+    s.UpdateSkyAndLight(false);
+    EXPECT_EQ(s.farDistance, far);
+    EXPECT_EQ(s.view.fogColor, fog);
+    w.game.tapControl(SDialogRest::kOk);
+    EXPECT_EQ(s.subMode, SStateGame::kWalking);
+    EXPECT_STREQ(s.musicName.CStr(), c.song);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,92 @@
+// What the game's own actions decide as a player meets them: no rest with monsters around, the refusal's
+// click for a second potion of lasting effect, and the monsters near that take notice of a potion drunk.
+#include "WalkGame.h"
+#include "core/SGameCore.h"
+#include "dialogs/SDialogPotion.h"
+#include "player/SPlayer.h"
+#include "world/SItemTable.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The road's rat, awake and hostile, brought into the cell in front of the player.
+struct RatAhead {
+  WalkGame w;
+  SMapMonster* rat = nullptr;
+  RatAhead() {
+    w.withMonsters = true;
+    if (!w.Enter("base_out0102", 17, 10, 180)) return;
+    SStateGame& s = w.state();
+    SMapArea& road = *s.window.CurrentArea();
+    rat = road.FindMonsterById(2);
+    if (!rat) return;
+    s.RemoveObjectAt(road, *rat);
+    s.PlaceObjectInArea(road, *rat, 10, 4);
+    s.window.ResolveCellObjects();
+    s.RebuildAllCells();
+    s.BuildMonsterSprites();
+  }
+};
+
+// Rule order: a map that forbids resting says so first; then the monsters around, before a poisoning.
+TEST(EventActionRules, MonstersAroundKeepThePlayerFromResting) {
+  const struct {
+    bool forbidden, poisoned;
+    const char* text;
+  } cases[] = {
+      {true, true, "You cannot rest here."},
+      {false, true, "There are monsters around - you cannot rest here."},
+      {false, false, "There are monsters around - you cannot rest here."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    RatAhead r;
+    ASSERT_NE(r.rat, nullptr);
+    SStateGame& s = r.w.state();
+    SPlayer& p = r.w.core().player;
+    for (const char* food : {"base_food_bread", "base_food_water"})
+      p.AddItems(r.w.core().world.items.FindType(food), 1);
+    if (c.poisoned) p.AddEffect(kSourceItem, nullptr, 4, 0, 26, 0, nullptr);
+    SMapArea* map = s.window.CurrentArea();
+    map->flags = u16(c.forbidden ? map->flags | 16 : map->flags & ~16);
+    s.events.DeleteAll();  // "You're poisoned!"
+    s.Rest();
+    ASSERT_EQ(s.events.Count(), 1u);
+    EXPECT_STREQ(s.events[0]->textA.CStr(), c.text);
+  }
+}
+
+// A second potion of lasting effect before the next level is refused with the refusal click.
+TEST(EventActionRules, ASecondLastingPotionIsRefusedWithTheRefusalClick) {
+  WalkGame w;
+  ASSERT_TRUE(w.Enter("base_dungeon1", 5, 6, 180));
+  SStateGame& s = w.state();
+  SPlayer& p = w.core().player;
+  p.AddItems(w.core().world.items.FindType("base_potion_strength"), 2);
+  p.permanentPotionTaken = 1;
+  s.OpenPotions();
+  s.potions.list.Select(0);
+  w.MarkSounds();
+  s.OnCommand(SDialogPotion::kDrinkCode);
+  EXPECT_EQ(w.Sounds(), std::vector<std::string>{"#4032"});
+  EXPECT_EQ(p.CountItems("base_potion_strength"), 2u);
+}
+
+// Drinking takes a moment in which the monsters near take notice: the rat in front joins the fight.
+TEST(EventActionRules, MonstersNearTakeNoticeOfAPotionDrunk) {
+  RatAhead r;
+  ASSERT_NE(r.rat, nullptr);
+  SStateGame& s = r.w.state();
+  s.ClearFightList();
+  ASSERT_TRUE(s.fightList.IsEmpty());
+  SPlayer& p = r.w.core().player;
+  p.AddItems(r.w.core().world.items.FindType("base_potion_strength"), 1);
+  p.permanentPotionTaken = 0;
+  s.OpenPotions();
+  s.potions.list.Select(0);
+  s.OnCommand(SDialogPotion::kDrinkCode);
+  EXPECT_FALSE(s.fightList.IsEmpty());
+}
+
+}  // namespace
