@@ -1,5 +1,7 @@
-// What the game's own actions decide as a player meets them: no rest with monsters around, the refusal's
-// click for a second potion of lasting effect, and the monsters near that take notice of a potion drunk.
+// What the game's own actions decide as a player meets them: no rest with monsters around, the clicks of
+// the potion list and of the refusal of a second potion of lasting effect, the monsters near that take
+// notice of a potion drunk, disarming's sound and the trap a failure sets off, and the quiet answers of a
+// service called without a sound.
 #include "WalkGame.h"
 #include "core/SGameCore.h"
 #include "dialogs/SDialogPotion.h"
@@ -87,6 +89,59 @@ TEST(EventActionRules, MonstersNearTakeNoticeOfAPotionDrunk) {
   s.potions.list.Select(0);
   s.OnCommand(SDialogPotion::kDrinkCode);
   EXPECT_FALSE(s.fightList.IsEmpty());
+}
+
+// The potion list opens with the first click.
+TEST(EventActionRules, ThePotionListOpensWithTheFirstClick) {
+  WalkGame w;
+  ASSERT_TRUE(w.Enter("base_dungeon1", 5, 6, 180));
+  w.core().player.AddItems(w.core().world.items.FindType("base_potion_strength"), 1);
+  w.MarkSounds();
+  w.state().OnCommand(SStateGame::kPotionsId);
+  EXPECT_EQ(w.state().subMode, SStateGame::kPotionList);
+  EXPECT_EQ(w.Sounds(), std::vector<std::string>{"#4031"});
+}
+
+// A disarmed trap sounds so; a failed try sets the trap off (a fireball of level 10 costs 24 hp).
+TEST(EventActionRules, DisarmingSoundsOrSetsTheTrapOff) {
+  WalkGame w;
+  ASSERT_TRUE(w.Enter("base_dungeon1", 5, 6, 180));
+  SStateGame& s = w.state();
+  SPlayer& p = w.core().player;
+  SMapObjectInst trap;
+  SMapCell cell;
+  s.trappedInst = &trap;
+  s.trappedCell = &cell;
+  s.trappedType = nullptr;
+  for (bool skilled : {true, false}) {
+    SCOPED_TRACE(skilled);
+    trap.packed = i16(1 << 10);
+    cell.cellFlags = 1 << 4;  // a fireball
+    p.skills[19] = skilled ? 100 : 0;
+    p.hp = 500;
+    w.MarkSounds();
+    s.DisarmTrap();
+    EXPECT_EQ(w.Played("bsnd_lockdisarmok"), skilled);
+    EXPECT_EQ(500 - i32(p.hp), skilled ? 0 : 24);
+  }
+  s.trappedInst = nullptr;
+  s.trappedCell = nullptr;
+}
+
+// A service called quietly (a script's) answers "No answer" or its hours without the box's click.
+TEST(EventActionRules, AQuietServiceAnswersWithoutAClick) {
+  WalkGame w;
+  ASSERT_TRUE(w.Enter("base_out0101", 17, 17, 0, 23 * 60));  // the merchant keeps the day's hours
+  SStateGame& s = w.state();
+  SMapArea* town = s.window.CurrentArea();
+  for (const char* service : {"base_nobody", "base_merchant"})
+    for (bool quiet : {true, false}) {
+      SCOPED_TRACE(testing::Message() << service << (quiet ? " quietly" : ""));
+      s.events.DeleteAll();
+      EXPECT_EQ(s.EnterService(nullptr, service, town, quiet), 0u);
+      ASSERT_EQ(s.events.Count(), 1u);
+      EXPECT_STREQ(s.events[0]->sound.CStr(), quiet ? "" : "bsnd_click");
+    }
 }
 
 }  // namespace
