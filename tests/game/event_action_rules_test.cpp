@@ -3,6 +3,8 @@
 // notice of a potion drunk, disarming's sound and the trap a failure sets off, and the quiet answers of a
 // service called without a sound.
 #include "WalkGame.h"
+#include "game/SSceneTables.h"
+#include "screens/InventoryGame.h"
 #include "core/SGameCore.h"
 #include "dialogs/SDialogPotion.h"
 #include "player/SPlayer.h"
@@ -142,6 +144,30 @@ TEST(EventActionRules, AQuietServiceAnswersWithoutAClick) {
       ASSERT_EQ(s.events.Count(), 1u);
       EXPECT_STREQ(s.events[0]->sound.CStr(), quiet ? "" : "bsnd_click");
     }
+}
+
+// A bag opened on the player's cell is drawn as it stands once the player is back in the street: the bag
+// made by the portrait and filled lies on the floor.
+TEST(EventActionRules, ABagOpenedOnThePlayersCellIsDrawnAsItStandsAfterwards) {
+  InventoryGame g;
+  ASSERT_TRUE(g.Enter("base_out0101", 17, 17, 0));
+  ASSERT_TRUE(g.Reopen());  // the portrait makes the bag
+  g.Make("base_food_bread", g.inv().container);
+  g.game.tapControl(SStateInventory::kCloseId);
+  ASSERT_TRUE(g.game.waitUntil(GameHarness::stateIs(kStateGame), 10));
+  SStateGame& s = g.state();
+  const u32 cell = u32(17 + SMapWindow::kSize * 17);
+  auto shown = [&] {
+    const u16* rc = s.scene.Cell(cell);
+    std::vector<u16> words(rc, rc + RenderWords::kCellWords);
+    if (const u16* bag = s.scene.Bag(rc[RenderCell::kBag])) words.insert(words.end(), bag, bag + RenderWords::kFloorItemWords);
+    return words;
+  };
+  const std::vector<u16> drawn = shown();
+  ASSERT_NE(drawn[RenderCell::kBag], 0) << "the bag lies on the floor";
+  s.RebuildCell(17, 17);
+  const std::vector<u16> now = shown();
+  EXPECT_EQ(drawn, now);
 }
 
 }  // namespace

@@ -70,6 +70,22 @@ TEST(EventQueueRules, TheRestIsTakenOnlyOnAYes) {
   EXPECT_TRUE(p.HasFoodAndWater());
 }
 
+// A voyage takes an hour, and the view comes out of it under that hour's sky: from the dawn's at half past
+// seven to the day's at half past eight, on a crossing that lands on the same map.
+TEST(EventQueueRules, AVoyageEndsUnderTheSkyOfItsHour) {
+  WalkGame w;
+  ASSERT_TRUE(w.Enter("base_out0101", 17, 17, 0, 7 * 60 + 30));
+  SStateGame& s = w.state();
+  const u16 dawn = s.view.fogColor;
+  s.QueueTravel("base_pos_harbour", "The ferry crosses the bay.");
+  ASSERT_TRUE(w.game.waitUntil(GameHarness::subModeIs(SStateGame::kShipTravel), 10));
+  EXPECT_EQ(s.window.minutes, u32(8 * 60 + 30));
+  const u16 fog = s.view.fogColor;
+  EXPECT_NE(fog, dawn);
+  s.UpdateSkyAndLight(false);
+  EXPECT_EQ(s.view.fogColor, fog);
+}
+
 TEST(EventQueueRules, AddedWordsGoToTheLastBoxQueuedOnly) {
   WalkGame w;
   ASSERT_TRUE(w.Enter("base_dungeon1", 5, 6, 180));
