@@ -9,6 +9,8 @@
 #include "dialogs/SDialogPotion.h"
 #include "player/SPlayer.h"
 #include "world/SItemTable.h"
+#include "world/SSpell.h"
+#include "world/SWorldRules.h"
 
 #include <gtest/gtest.h>
 
@@ -168,6 +170,28 @@ TEST(EventActionRules, ABagOpenedOnThePlayersCellIsDrawnAsItStandsAfterwards) {
   s.RebuildCell(17, 17);
   const std::vector<u16> now = shown();
   EXPECT_EQ(drawn, now);
+}
+
+// A spell on oneself is cast with exactly its cost in mana, also by a paralysed player.
+TEST(EventActionRules, ASpellOnOneselfWithExactlyItsCostIsCastEvenParalysed) {
+  for (bool paralysed : {false, true}) {
+    SCOPED_TRACE(paralysed);
+    WalkGame w;
+    ASSERT_TRUE(w.Enter("base_dungeon1", 5, 6, 180));
+    SStateGame& s = w.state();
+    SPlayer& p = w.core().player;
+    const SSpell* glow = w.core().world.rules.spells.FindByName("base_spellglow");
+    ASSERT_NE(glow, nullptr);
+    ASSERT_EQ(glow->TargetKind(), 1);
+    if (paralysed) p.AddEffect(kSourceCondition, nullptr, 0, 5, 28, 0, nullptr);
+    s.events.DeleteAll();
+    p.mana = glow->GetManaCost(w.core().world.rules);
+    ASSERT_GT(p.mana, 0u);
+    s.CastChosen(glow, nullptr);
+    EXPECT_EQ(s.events.Count(), 0u) << "no refusal";
+    EXPECT_EQ(p.mana, 0u);
+    EXPECT_EQ(s.actions.Count(), 1u);
+  }
 }
 
 }  // namespace
