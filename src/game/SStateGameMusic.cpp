@@ -63,6 +63,8 @@ void SStateGame::SelectMusic() {
 void SStateGame::StopMusic() {
   StopChannel(musicChannel);
   musicChannel = -1;
+  // No track now: the next choice starts its song even when it names the one just stopped.
+  musicName.Assign("");
 }
 
 void SStateGame::PauseMusic() {
