@@ -3,12 +3,16 @@
 // behind a player who came in through a city door instead of the click.
 #include "SaveScreens.h"
 #include "ServicesScreen.h"
+#include "app/DuskmireApp.h"
 #include "core/SGameCore.h"
 #include "game/SStateGame.h"
+#include "screens/SStateAddWorlds.h"
 #include "screens/SStateLoadSave.h"
+#include "screens/SStateSettings.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -41,9 +45,9 @@ TEST(ClickRules, TheInteriorsMenuChoosesWithTheFirstClickAndLeavesWithTheSecond)
     u8 services;
     u16 code;
   } const cases[] = {
-      {"base_merchant", 1, SStateDialogInterior::kBuySell},  {"base_merchant", 2, SStateDialogInterior::kTraining},
-      {"base_merchant", 8, SStateDialogInterior::kRepair},   {"base_merchant", 4, SStateDialogInterior::kEnchant},
-      {"base_innkeeper", 32, SStateDialogInterior::kSleep},  {"base_innkeeper", 64, SStateDialogInterior::kCards},
+      {"base_merchant", 1, SStateDialogInterior::kBuySell}, {"base_merchant", 2, SStateDialogInterior::kTraining},
+      {"base_merchant", 8, SStateDialogInterior::kRepair},  {"base_merchant", 4, SStateDialogInterior::kEnchant},
+      {"base_innkeeper", 32, SStateDialogInterior::kSleep}, {"base_innkeeper", 64, SStateDialogInterior::kCards},
       {"base_merchant", 0, SStateDialogInterior::kTalk},
   };
   for (const Case& c : cases) {
@@ -182,4 +186,83 @@ TEST(ClickRules, TheShopStepsWithTheFirstClickAndAnswersWithTheSecond) {
             }),
             kSecondClick)
       << "leaving";
+}
+
+// The conversation: "Continue" turns a page (the first click); "Goodbye" clicks the second, unless a
+// message waits in the game's queue (a script's error here), which the game shows with its own sound.
+TEST(ClickRules, TheConversationContinuesWithTheFirstClickAndLeavesQuietlyOverAWaitingMessage) {
+  ConversationScreen c;
+  ASSERT_TRUE(c.Call("base_talker"));
+  c.Tap(SStateDialog::kTopic + 3);
+  ASSERT_TRUE(c.HasControl(SStateDialog::kContinue));
+  size_t before = c.game.sounds().size();
+  c.Tap(SStateDialog::kContinue);
+  EXPECT_EQ(SoundsSince(c.game, before), std::vector<std::string>{kFirstClick});
+  for (int i = 0; i < 4 && c.HasControl(SStateDialog::kContinue); ++i) c.Tap(SStateDialog::kContinue);
+  ASSERT_TRUE(c.HasControl(SStateDialog::kChoice + 1));
+  c.Tap(SStateDialog::kChoice + 1);
+
+  // The trick's script fails when the lamp post goes by another name: "Script error!" waits for the game.
+  SMapArea* holder = nullptr;
+  c.core().world.modules.current->FindObjectByName("base_obj_lamppost", holder)->name.Set("base_obj_lostpost");
+  c.Tap(SStateDialog::kTopic + 4);
+  ASSERT_TRUE(c.state().HasQueuedMessage());
+  before = c.game.sounds().size();
+  c.Tap(SStateDialog::kExit);
+  ASSERT_TRUE(c.game.waitUntil(GameHarness::stateIs(kStateGame), 5));
+  const std::vector<std::string> played = SoundsSince(c.game, before);
+  EXPECT_EQ(std::count(played.begin(), played.end(), kSecondClick), 0) << "no click of its own";
+}
+
+// The settings: every change is a step (the first click, which sounds at the new level); closing the
+// screen is a confirmation (the second). The orientation is changed on a screen that turns.
+TEST(ClickRules, TheSettingsStepWithTheFirstClickAndCloseWithTheSecond) {
+  using S = SStateSettings;
+  {
+    GameHarness::Options options = GameHarness::forMode(10);
+    options.soundDevice = true;
+    GameHarness game(options);
+    ASSERT_TRUE(game.boot()) << game.startError();
+    game.press(kActionUse);
+    ASSERT_EQ(game.state(), kStateMain);
+    game.core().settings.viewSize = 1;  // both view-size buttons work
+    ASSERT_TRUE(savescreens::OpenOverCurrent(game, kStateSettings));
+    struct Case {
+      const char* what;
+      u32 control;
+    } const cases[] = {
+        {"a sound box", S::SoundBoxId(4)},       {"a music box", S::MusicBoxId(6)},
+        {"a smaller view", S::kViewUpId},        {"a larger view", S::kViewDownId},
+        {"the next key", S::kKeyNextIds[2]},     {"the previous key", S::kKeyPreviousIds[2]},
+        {"the default keys", S::kDefaultKeysId},
+    };
+    for (const Case& c : cases) {
+      const size_t before = game.sounds().size();
+      game.tapControl(c.control);
+      EXPECT_EQ(SoundsSince(game, before), std::vector<std::string>{kFirstClick}) << c.what;
+    }
+    const size_t before = game.sounds().size();
+    game.tapControl(S::kCloseId);
+    EXPECT_EQ(game.state(), kStateMain);
+    EXPECT_EQ(SoundsSince(game, before), std::vector<std::string>{kSecondClick}) << "closing";
+  }
+  GameHarness turning(GameHarness::forMode(7));
+  ASSERT_TRUE(turning.boot()) << turning.startError();
+  ASSERT_TRUE(savescreens::OpenOverCurrent(turning, kStateSettings));
+  const size_t turned = turning.sounds().size();
+  turning.tapControl(S::kOrientationIds[1]);
+  ASSERT_EQ(turning.core().displayMode, 6);
+  EXPECT_EQ(SoundsSince(turning, turned), std::vector<std::string>{kFirstClick}) << "an orientation";
+}
+
+// The additional worlds' close button plays the first click.
+TEST(ClickRules, TheAdditionalWorldsCloseWithTheFirstClick) {
+  GameHarness game;
+  ASSERT_TRUE(game.boot()) << game.startError();
+  game.press(kActionUse);
+  ASSERT_TRUE(savescreens::OpenOverCurrent(game, kStateAddWorlds));
+  const size_t before = game.sounds().size();
+  game.tapControl(SStateAddWorlds::kCloseId);
+  EXPECT_EQ(game.state(), kStateMain);
+  EXPECT_EQ(SoundsSince(game, before), std::vector<std::string>{kFirstClick});
 }

@@ -213,7 +213,8 @@ TEST_F(ShopRules, ThePriceFactorAndThePursesCap) {
     ASSERT_TRUE(s.OpenShop(7));
     ASSERT_EQ(shop().grid.SlotCount(), 1u);
     const u32 used = global > 0 ? u32(global) : u32(merchant->value);
-    EXPECT_EQ(Row(0)->price, p.AdjustPrice(Row(0)->type->GetValue(s.core().world.rules, Row(0)->item) * used / 10, true))
+    EXPECT_EQ(Row(0)->price,
+              p.AdjustPrice(Row(0)->type->GetValue(s.core().world.rules, Row(0)->item) * used / 10, true))
         << "global " << global;
     s.Tap(SStateShop::kLeave);
     ASSERT_TRUE(s.game.waitUntil(GameHarness::stateIs(kStateDialogInterior), 5));
@@ -226,4 +227,113 @@ TEST_F(ShopRules, ThePriceFactorAndThePursesCap) {
   if (shop().dealPending) s.Tap(SStateShop::kYes);
   EXPECT_EQ(p.inventory.GetItemCount(), 0);
   EXPECT_EQ(p.money, kMoneyCap);
+}
+
+// ---- the conversation's services
+
+// As in the interior: a bet of exactly the purse is played, a cancelled bet is not.
+TEST(ConversationRules, ABetOfTheWholePurseIsPlayedAndACancelledBetIsNot) {
+  ConversationScreen c;
+  ASSERT_TRUE(c.Call("base_sleeper"));
+  SPlayer& p = c.core().player;
+  p.money = 1000;
+  c.Tap(SStateDialog::kCards);
+  ASSERT_EQ(c.game.openChild(), &c.talk().cardBet);
+  c.Tap(SDialogCardBet::kCancel);
+  EXPECT_EQ(c.game.state(), kStateDialog);
+  EXPECT_EQ(c.game.openChild(), nullptr);
+  EXPECT_EQ(p.money, 1000u);
+
+  c.Tap(SStateDialog::kCards);
+  const i32 bet = c.talk().cardBet.bet;
+  ASSERT_GT(bet, 0);
+  p.money = u32(bet);
+  c.Tap(SDialogCardBet::kAccept);
+  EXPECT_TRUE(c.game.waitUntil(GameHarness::stateIs(kStateCard), 5)) << "a bet of the whole purse";
+}
+
+// The conversation and the shop it opens stop the ambient sounds but leave the game's song playing (the
+// interior, a building of its own, pauses it).
+TEST(ConversationRules, TheConversationAndItsShopLeaveTheSongPlaying) {
+  ConversationScreen c;
+  ASSERT_FALSE(c.state().musicName.IsEmpty()) << "the street has its song";
+  ASSERT_EQ(c.state().musicPaused, 0u);
+  ASSERT_TRUE(c.Call("base_sleeper"));
+  EXPECT_EQ(c.state().musicPaused, 0u) << "in the conversation";
+  c.Tap(SStateDialog::kBuySell);
+  ASSERT_TRUE(c.game.waitUntil(GameHarness::stateIs(kStateShop), 5));
+  EXPECT_EQ(c.state().musicPaused, 0u) << "in the shop";
+}
+
+// The list's rows carry the prefix of their screen: "- " on the large ones, a hyphen and the small-space
+// glyph (character 11) on the compact ones.
+TEST(ConversationRules, TheChoiceListsRowsArePrefixedByTheScreen) {
+  for (i32 mode : {7, 10}) {
+    ConversationScreen c(mode);
+    ASSERT_TRUE(c.Call("base_talker"));
+    c.Tap(SStateDialog::kTopic + 2);
+    ASSERT_EQ(c.talk().list.RowCount(), 2u);
+    const std::string prefix = mode == 10 ? "- " : std::string{'-', char(11)};
+    EXPECT_EQ(c.talk().list.Row(0)->text.CStr(), prefix + "Luck") << mode;
+    EXPECT_EQ(c.talk().list.Row(1)->text.CStr(), prefix + "Health") << mode;
+  }
+}
+
+// Choices that would take the page down to its last line but one wait behind "Continue"; one line fewer
+// and they show at once. The riddle's three choices (the fourth needs fame) under texts of either length.
+TEST(ConversationRules, ChoicesThatWouldFillThePageWaitBehindContinue) {
+  ConversationScreen c;
+  ASSERT_TRUE(c.Call("base_talker"));
+  const SDialogTopic* topic = c.talk().Topic(1);
+  ASSERT_NE(topic, nullptr);
+  ASSERT_STREQ(topic->title, "A riddle");
+  SDialogEntry* riddle = topic->entry;
+  const i32 rows = c.talk().text.rowsPerPage;
+  ASSERT_GT(rows, 6);
+  static std::string texts[2];
+  for (u32 k = 0; k < 2; ++k) {
+    const i32 lines = rows - 1 - 3 - i32(k);
+    texts[k].clear();
+    for (i32 i = 0; i < lines; ++i) texts[k] += i ? "\rLine" : "Line";
+    riddle->text = texts[k].c_str();
+    c.Tap(SStateDialog::kTopic + 1);
+    EXPECT_EQ(c.HasControl(SStateDialog::kContinue), k == 0) << lines << " lines on a page of " << rows;
+    EXPECT_EQ(c.HasControl(SStateDialog::kChoice + 3), k == 1) << lines << " lines on a page of " << rows;
+    if (c.HasControl(SStateDialog::kContinue)) c.Tap(SStateDialog::kContinue);
+    ASSERT_TRUE(c.HasControl(SStateDialog::kChoice + 3));
+    c.Tap(SStateDialog::kChoice + 3);
+    ASSERT_EQ(c.Lines().back(), "- It is a man, of course.");
+  }
+}
+
+// On the small square screen (display mode 8) an answer starts a clean text: the player's choice, then the
+// reply, and nothing of what was said before.
+TEST(ConversationRules, OnTheSmallSquareScreenAnAnswerStartsACleanText) {
+  ConversationScreen c(8);
+  ASSERT_TRUE(c.entered);
+  ASSERT_TRUE(c.Call("base_talker"));
+  c.Tap(SStateDialog::kTopic + 1);
+  for (int i = 0; i < 4 && c.HasControl(SStateDialog::kContinue); ++i) c.Tap(SStateDialog::kContinue);
+  ASSERT_TRUE(c.HasControl(SStateDialog::kChoice + 1)) << c.Buttons();
+  c.Tap(SStateDialog::kChoice + 1);
+  const std::vector<std::string> lines = c.Lines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(), "[1] - A man");
+  EXPECT_EQ(lines.back(), "- Right you are!");
+}
+
+// The person's willingness is figured afresh as the conversation starts: with fame of 50 every person is
+// willing, whatever it was left at.
+TEST(ConversationRules, WillingnessIsFiguredAsTheConversationStarts) {
+  ConversationScreen c;
+  SNpc* talker = c.core().world.rules.people.FindByName("base_talker");
+  ASSERT_NE(talker, nullptr);
+  for (i32 fame : {50, -10}) {
+    c.core().player.fame = fame;
+    talker->willing = fame < 0 ? 1 : 0;
+    ASSERT_TRUE(c.Call("base_talker"));
+    EXPECT_EQ(talker->willing, fame < 0 ? 0u : 1u) << "fame " << fame;
+    c.Tap(SStateDialog::kExit);
+    ASSERT_TRUE(c.game.waitUntil(GameHarness::stateIs(kStateGame), 5));
+  }
 }
