@@ -1,9 +1,9 @@
 // The clock's rules a player meets: the sky and light turn at the day's four turning hours and at no
 // other, and the minutes that pass reach the monsters near the player, but not people nor monsters bound
 // to a switched-off object, nor those farther than seven cells.
+#include "ArrangedRolls.h"
 #include "MonsterWindow.h"
 #include "WalkGame.h"
-#include "foundation/SRandom.h"
 #include "foundation/TimeUtil.h"
 #include "game/SSceneTables.h"
 #include "graphics/SDisplay.h"
@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <utility>
-#include <vector>
 
 namespace {
 
@@ -64,19 +63,6 @@ TEST(ClockRules, ASpanPassedAtOnceAlwaysTurnsTheSkyAndANewDayResetsTheMarks) {
   EXPECT_EQ(table->state & 0x80, 0) << "a new day";
 }
 
-// Puts the generator where its next two rolls of 100 are `first` and `second`.
-void ArrangeRolls(SRandom& random, i32 first, i32 second) {
-  SRandom probe = random;
-  std::vector<i32> rolls;
-  for (i32 i = 0; i < 400000; ++i) rolls.push_back(probe.Next(100));
-  for (size_t i = 0; i + 1 < rolls.size(); ++i)
-    if (rolls[i] == first && rolls[i + 1] == second) {
-      for (size_t k = 0; k < i; ++k) random.Next(100);
-      return;
-    }
-  ADD_FAILURE() << "no rolls " << first << ", " << second;
-}
-
 // Thunder on an outdoor map: rain of 500 or more, more than ten seconds after the last, a roll above 80;
 // a second roll of 50 or less is the close thunder heard at once, above 50 a far one heard later.
 TEST(ClockRules, ThunderInHeavyRainAfterTenSecondsOnARollAboveEighty) {
@@ -107,7 +93,7 @@ TEST(ClockRules, ThunderInHeavyRainAfterTenSecondsOnARollAboveEighty) {
     s.thunderPending = 0;
     s.thunderAudible = 7;
     s.thunderTime = u32(i64(GetLocalTimeSeconds()) - c.secondsSince);
-    ArrangeRolls(random, c.roll, c.second);
+    ArrangeRolls(random, {c.roll, c.second});
     w.MarkSounds();
     s.UpdateWeather(false);
     EXPECT_EQ(s.thunderPending, c.thunder ? 1u : 0u);
