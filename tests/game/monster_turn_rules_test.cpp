@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <utility>
@@ -268,6 +269,24 @@ TEST(MonsterTurnRules, AWalkEndsAtThePointItHeadedFor) {
     EXPECT_LT(x, 57344 + 2048);
     EXPECT_GE(y, 8192 - 2048);
     EXPECT_LT(y, 57344 + 2048);
+  }
+}
+
+// Boxed in, a person walks to a point of its own cell along the longer way, facing where it goes.
+TEST(MonsterTurnRules, WalkingInsideItsCellAPersonFacesTheLongerWay) {
+  PeopleRules w;
+  SActiveMonster& r = w.Person(20, 12);
+  for (auto [x, y] : {std::pair{19, 12}, std::pair{21, 12}, std::pair{20, 11}, std::pair{20, 13}}) w.Wall(x, y);
+  for (int walk = 0; walk < 40; ++walk) {
+    SCOPED_TRACE(walk);
+    r.action = SActiveMonster::kWalk;
+    w.state.MoveMonster(r);
+    ASSERT_EQ(r.destX, 20);
+    // The longer way takes steps of 2048, the other its share: never a stride of 4096 or more.
+    EXPECT_LT(std::abs(r.stepX), 4096);
+    EXPECT_LT(std::abs(r.stepY), 4096);
+    const u8 facing = std::abs(r.stepX) == 2048 ? (r.stepX > 0 ? 3 : 1) : (r.stepY > 0 ? 2 : 0);
+    EXPECT_EQ(r.facing, facing);
   }
 }
 
