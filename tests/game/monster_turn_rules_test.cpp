@@ -85,6 +85,56 @@ TEST(MonsterTurnRules, APersonsVoiceIsAnyOfItsSounds) {
   EXPECT_EQ(heard, (std::set<std::string>{"bsnd_hello", "bsnd_goodday"}));
 }
 
+// ---- fights
+
+// Next to the player a caster stands and casts on a roll above 29 when its health is above 29 percent;
+// weaker, only on a second roll above 39.
+TEST(MonsterTurnRules, ACasterNextToThePlayerStandsByItsHealth) {
+  const struct {
+    i16 hp;  // of 100
+    i32 roll, second;
+    u8 kind;
+  } cases[] = {{30, 30, 0, kFightCast}, {29, 30, 0, kFightFlee}, {29, 30, 40, kFightCast}, {100, 29, 99, kFightFlee}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "health " << c.hp << ", rolls " << c.roll << ", " << c.second);
+    TurnWindow w;
+    SMonster& t = w.Template(2, 3);
+    t.maxHp = 100;
+    SMapMonster* m = w.Place(t, 17, 16);
+    ASSERT_NE(m, nullptr);
+    m->hp = c.hp;
+    w.Number();
+    ArrangeRolls(*w.core.random, {-1, c.roll, c.second});  // the record's place in the list, then the rolls
+    w.state.ScanFightRange(false, 0, 0);
+    const SFightRecord* r = w.state.FindFightRecord(*m);
+    ASSERT_NE(r, nullptr);
+    const u8 kind = r->kind == kFightStay ? u8(kFightFlee) : r->kind;  // a flight with nowhere to go stays
+    EXPECT_EQ(kind, c.kind);
+  }
+}
+
+// A turn starts only when the monsters near are done: a busy one asks for the turn again later; a turn the
+// step's check pass already ran is not started twice.
+TEST(MonsterTurnRules, ATurnWaitsForBusyMonstersAndIsNotRunTwice) {
+  TurnWindow w;
+  SMapMonster* m = w.Place(w.Template(), 17, 14);
+  ASSERT_NE(m, nullptr);
+  w.Number();
+  m->poisonShown = 3;
+  w.state.ScanFightRange(false, 0, 0);
+  EXPECT_TRUE(w.state.fightList.IsEmpty());
+  EXPECT_EQ(w.state.fightFlag, 1u);
+  m->poisonShown = 0;
+  w.state.fightFlag = 0;
+  w.state.standby = 1;
+  w.state.ScanFightRange(false, 0, 0);
+  EXPECT_TRUE(w.state.fightList.IsEmpty());
+  EXPECT_EQ(w.state.standby, 0u);
+  EXPECT_EQ(w.state.fightFlag, 0u);
+  w.state.ScanFightRange(false, 0, 0);
+  EXPECT_FALSE(w.state.fightList.IsEmpty()) << "the next scan starts the turn";
+}
+
 // ---- people
 
 struct PeopleRules : TurnWindow {
