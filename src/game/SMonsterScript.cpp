@@ -26,14 +26,6 @@ bool IsInCell(SStateGame& game, SMapArea& area, const SMapMonster& placed) {
   return cell && (cell->monsterId[0] == placed.id || cell->monsterId[1] == placed.id);
 }
 
-bool HasAnyDisease(const SMapArea& area, u8 id) {
-  const SMonsterEffectHolder* h = area.FindEffectHolder(id);
-  if (!h) return false;
-  for (const SMonsterEffect* e : h->effects)
-    if (e->kind == SMonsterEffect::kDisease) return true;
-  return false;
-}
-
 }  // namespace
 
 u32 SMonster::CallScriptFunction(SMapObjectInst* object, SMapArea* area, SMapMonster* placed, i32 /*x*/, i32 /*y*/,
@@ -87,11 +79,7 @@ u32 SMonster::CallScriptFunction(SMapObjectInst* object, SMapArea* area, SMapMon
     case 174:
       if (placed) area->CureMonsterDisease(placed->id, first.Text());
       return 0;
-    case 175:
-      if (!placed) return answer(0);
-      // Without a name any disease counts.
-      return answer(*first.Text() ? area->MonsterHasDisease(placed->id, first.Text())
-                                  : HasAnyDisease(*area, placed->id));
+    case 175: return answer(placed && area->MonsterHasDisease(placed->id, first.Text()) ? 1 : 0);
     case 177: return answer(placed ? placed->hp : 0);
     case 178:
       if (placed) hp(first.Int());

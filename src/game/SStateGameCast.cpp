@@ -120,9 +120,9 @@ void SStateGame::BeginCast(const SSpell& spell) {
   r->power = SpellPower(spell);
   SFpsItem* hands = FindHandPicture(CastingHands(spell.TargetKind()));
   r->firstPicture = r->secondPicture = hands;
-  // A staff in the weapon hand is held up by the first hand.
+  // A staff in the weapon hand (the weapons' subtype 7, the magic staff) is held up by the first hand.
   SItem* weapon = core->player.GetMainWeapon();
-  if (weapon && weapon->type && weapon->type->itemClass == kMagicItemClass && weapon->type->subtype == kStaffSubtype) {
+  if (weapon && weapon->type && weapon->type->itemClass == kItemWeapon && weapon->type->subtype == kStaffSubtype) {
     u16 palette = 0;
     if (SFpsItem* staff = ItemHandPicture(weapon, palette)) {
       r->firstPicture = staff;

@@ -303,7 +303,8 @@ void SStateGame::ShowSwingFrame(u32 hand, const SFpsItem* picture, u16 palette, 
 bool SStateGame::StepSwing(SActionRecord& r, u32 now) {
   const bool ranged = r.bow || r.crossbow || r.thrown;
   const i32 start = r.singlePhase ? 0 : std::min<i32>(r.firstPicture ? r.firstPicture->p1 : 0, kFullSwingEnd);
-  const u32 wait = r.handMode == kHandsBoth && r.phase == start ? kFirstPhaseWithTwo : kStepInterval;
+  // The first phase shows from the first step on: the wait after it is the one before phase start + 1.
+  const u32 wait = r.handMode == kHandsBoth && r.phase == start + 1 ? kFirstPhaseWithTwo : kStepInterval;
   if (!r.Due(now, wait)) return false;
   ShowSwingFrame(0, r.firstPicture, r.palette, r.singlePhase, r.phase, start);
   if (r.handMode == kHandsBoth && i32(now - r.startTick) >= 0) {
