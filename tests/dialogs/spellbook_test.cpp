@@ -125,6 +125,45 @@ TEST(Spellbook, ListsScrollsByTypeAndWandsWithTheirCharges) {
   EXPECT_EQ(g.book().GetSelectedItem(), g.player().GetInventoryItem(firstScroll));
 }
 
+// The magical items a race may not use stay out of the book: an undead player's heal scrolls and wands, the
+// undead school's for the others. A blank scroll whose own list has no entries holds no spell and is no row.
+TEST(Spellbook, ListsOnlyTheMagicalItemsThePlayersRaceMayUse) {
+  BookGame g;
+  SItem* emptied = g.give("base_scroll_blank");
+  emptied->enchantments = new SEffectList;
+  SItem* healScroll = g.giveEnchanted("base_scroll_blank", "base_spellcurelightwounds", 1, 0);
+  SItem* healWand = g.giveEnchanted("base_wand_empty", "base_spellcurelightwounds", 5, 5);
+  SItem* undeadScroll = g.giveEnchanted("base_scroll_blank", "base_spelldrainhealth", 1, 0);
+  SItem* undeadWand = g.giveEnchanted("base_wand_empty", "base_spelldrainhealth", 5, 5);
+  const struct {
+    u32 race;
+    SItem* scroll;
+    SItem* wand;
+  } cases[] = {{1, undeadScroll, undeadWand}, {2, healScroll, healWand}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.race);
+    g.player().race = c.race;
+    g.book().category = SDialogSpellbook::kItemsCategory;
+    g.book().Open();
+    const std::vector<std::string> rows = g.rows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].find(" ("), std::string::npos) << rows[0];  // one scroll of the type, not two
+    EXPECT_EQ(rows[1].substr(rows[1].size() - 7), " (5 ch)");
+    g.book().list.Select(0);
+    EXPECT_EQ(g.book().GetSelectedItem(), c.scroll);
+    g.book().list.Select(1);
+    EXPECT_EQ(g.book().GetSelectedItem(), c.wand);
+  }
+  // Alone, the scroll without entries leaves the page empty.
+  for (SItem* item : {healScroll, healWand, undeadScroll, undeadWand}) {
+    g.player().inventory.RemoveItem(item);
+    delete item;
+  }
+  g.book().Open();
+  EXPECT_TRUE(g.rows().empty());
+  EXPECT_EQ(g.message(), "You don't have any magical items.");
+}
+
 TEST(Spellbook, CastAndCloseGoToTheGameStateAndATapOutsideCloses) {
   BookGame g;
   g.player().LearnSpell("base_spellfeather", false);
