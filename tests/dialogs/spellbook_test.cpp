@@ -6,6 +6,8 @@
 #include "game/SStateGame.h"
 #include "world/SSpell.h"
 
+#include <functional>
+
 namespace {
 
 constexpr u16 kBookAction = 3001, kAttackAction = 3000, kLeft = 1004, kRight = 1006;
@@ -162,6 +164,90 @@ TEST(Spellbook, ListsOnlyTheMagicalItemsThePlayersRaceMayUse) {
   g.book().Open();
   EXPECT_TRUE(g.rows().empty());
   EXPECT_EQ(g.message(), "You don't have any magical items.");
+}
+
+// A type flagged unusable is no magical item, whatever spell it carries.
+TEST(Spellbook, AnUnusableScrollTypeIsNotListed) {
+  BookGame g;
+  SItemType* scroll = g.type("base_scroll_fireball");
+  const u8 flags = scroll->flags;
+  scroll->flags = u8(flags | 16);
+  g.give("base_scroll_fireball", 2);
+  ASSERT_TRUE(g.open(7));
+  EXPECT_TRUE(g.rows().empty());
+  EXPECT_EQ(g.message(), "You don't have any magical items.");
+  scroll->flags = flags;
+}
+
+// The page turns of the tabs and the turn keys, the first click of a row and the page buttons, and the
+// closing of the book by cast and close.
+TEST(Spellbook, EachControlPlaysItsSound) {
+  BookGame g;
+  g.player().LearnSpell("base_spellfireball", false);
+  ASSERT_TRUE(g.open(3));
+  const struct {
+    const char* what;
+    std::function<void()> act;
+    const char* sound;
+  } steps[] = {
+      {"tab", [&] { g.book().OnCommand(SDialogSpellbook::kFirstTabId + 2); }, "bsnd_bookpage"},
+      {"turn key", [&] { g.game.press(kRight); }, "bsnd_bookpage"},
+      {"turn back", [&] { g.game.press(kLeft); }, "bsnd_bookpage"},
+      {"row", [&] { g.book().OnCommand(SDialogSpellbook::kListId); }, "#4031"},
+      {"next page", [&] { g.book().OnCommand(SDialogSpellbook::kNextPageId); }, "#4031"},
+      {"previous page", [&] { g.book().OnCommand(SDialogSpellbook::kPreviousPageId); }, "#4031"},
+      {"close", [&] { g.game.press(kAttackAction); }, "bsnd_bookclose"},
+      {"open again", [&] { g.game.press(kBookAction); }, "bsnd_bookopen"},
+      {"cast", [&] { g.game.press(kBookAction); }, "bsnd_bookclose"},
+  };
+  for (const auto& s : steps) {
+    g.MarkSounds();
+    s.act();
+    const std::vector<std::string> played = g.Sounds();
+    EXPECT_EQ(played.empty() ? "" : played.front(), s.sound) << s.what;
+  }
+  g.player().ClearKnownSpells();
+}
+
+// More spells than a page: the page buttons move the first row and the selection to the page's first row,
+// and the choice survives closing and opening while it is a row, else the first row is chosen.
+TEST(Spellbook, PagesMoveTheSelectionAndTheChoiceSurvivesClosing) {
+  BookGame g;
+  ASSERT_TRUE(g.open(3));
+  const i32 page = g.book().list.PageSize();
+  ASSERT_GT(page, 1);
+  SSpell* spell = g.core().world.rules.spells.FindByName("base_spellfireball");
+  g.player().ClearKnownSpells();
+  for (i32 i = 0; i < page * 2 + 1; ++i) g.player().knownSpells[3].Add(spell);
+  g.book().Open();
+  EXPECT_EQ(g.book().list.selected, 0);
+  EXPECT_FALSE(g.book().previousPage.IsEnabled());
+  EXPECT_TRUE(g.book().nextPage.IsEnabled());
+  g.book().OnCommand(SDialogSpellbook::kNextPageId);
+  EXPECT_EQ(g.book().list.firstRow, page);
+  EXPECT_EQ(g.book().list.selected, page);
+  EXPECT_TRUE(g.book().previousPage.IsEnabled());
+  g.book().OnCommand(SDialogSpellbook::kNextPageId);
+  EXPECT_EQ(g.book().list.selected, page * 2);
+  EXPECT_FALSE(g.book().nextPage.IsEnabled());
+  g.book().OnCommand(SDialogSpellbook::kPreviousPageId);
+  EXPECT_EQ(g.book().list.firstRow, page);
+  EXPECT_EQ(g.book().list.selected, page);
+
+  g.book().list.Select(page + 1);
+  g.game.press(kAttackAction);
+  ASSERT_EQ(g.state().subMode, SStateGame::kWalking);
+  g.game.press(kBookAction);
+  ASSERT_EQ(g.state().subDialog, &g.book());
+  EXPECT_EQ(g.book().list.selected, page + 1);
+  EXPECT_EQ(g.book().list.firstRow, page);
+  // Fewer spells now: the kept row is gone, the first row is chosen.
+  g.player().ClearKnownSpells();
+  g.player().knownSpells[3].Add(spell);
+  g.book().Open();
+  EXPECT_EQ(g.book().list.selected, 0);
+  EXPECT_EQ(g.book().list.firstRow, 0);
+  g.player().ClearKnownSpells();
 }
 
 TEST(Spellbook, CastAndCloseGoToTheGameStateAndATapOutsideCloses) {
