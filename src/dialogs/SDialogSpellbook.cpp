@@ -21,6 +21,11 @@ const char* SpellDisplayName(const SSpell& spell) { return spell.texts[0] ? spel
 
 bool HasOwnEffects(const SItem& item) { return item.enchantments && item.enchantments->Count() > 0; }
 
+// A scroll casts its type's spell; a blank one only once enchanted, and an own list without entries is none.
+bool IsCastingScroll(const SItem& item) {
+  return item.type->subtype == kScroll || (item.type->subtype == kBlankScroll && HasOwnEffects(item));
+}
+
 }  // namespace
 
 void SDialogSpellbook::Attach(SGameCore* gameCore) {
@@ -102,21 +107,17 @@ void SDialogSpellbook::FillItems() {
     const SItem* item = player->GetInventoryItem(i);
     const SItemType* type = item ? item->type : nullptr;
     if (!type || type->itemClass != kMagicClass || (type->flags & kUnusableFlag)) continue;
-    if (type->subtype != kScroll && !(type->subtype == kBlankScroll && item->enchantments)) continue;
-    if (!player->CanUseItem(*item)) continue;
+    if (!IsCastingScroll(*item) || !player->CanUseItem(*item)) continue;
     bool earlier = false;
     for (i32 j = 0; j < i && !earlier; ++j) {
       const SItem* other = player->GetInventoryItem(j);
-      earlier = other && other->type == type && player->CanUseItem(*other) &&
-                (type->subtype == kScroll || other->enchantments);
+      earlier = other && other->type == type && IsCastingScroll(*other) && player->CanUseItem(*other);
     }
     if (earlier) continue;
     u32 same = 0;
     for (i32 j = i; j < count; ++j) {
       const SItem* other = player->GetInventoryItem(j);
-      if (other && other->type == type && player->CanUseItem(*other) &&
-          (type->subtype == kScroll || other->enchantments))
-        ++same;
+      if (other && other->type == type && IsCastingScroll(*other) && player->CanUseItem(*other)) ++same;
     }
     type->GetDisplayName(rules, item, name, false);
     row.Format("%c%s", kScrollGlyph, name.CStr());

@@ -6,6 +6,7 @@
 #include "foundation/SRandom.h"
 #include "game/SStateGame.h"
 #include "world/SEffect.h"
+#include "world/SRulesContext.h"
 
 namespace {
 
@@ -134,6 +135,118 @@ TEST(Alchemy, OneIngredientInTwoSlotsCountsOnceAndTheLastOneEmptiesItsSlot) {
   g.dialog.OnCommand(SDialogAlchemy::kSlotPreviousIds[2]);
   g.dialog.OnCommand(SDialogAlchemy::kSlotNextIds[2]);
   EXPECT_EQ(std::string(g.dialog.slotTexts[2].text.CStr()), "Restore mana, Restore health, ?");
+}
+
+// Nightshade and a mushroom make three recipes: resisting poison and mana from the nightshade alone, healing
+// from both. Choosing a row moves the highlight to its ingredients; a brew keeps the chosen recipe and the
+// mortar that was used.
+TEST(Alchemy, ARowChosenMovesTheHighlightAndABrewKeepsItsRecipe) {
+  AlchemyGame g;
+  g.give("base_alch_mortar", 1, 500);
+  SItem* used = g.give("base_alch_mortar", 1, 250);
+  g.give("base_ingr_nightshade", 5);
+  g.give("base_ingr_mushroom", 5);
+  g.Open(used, 100);
+  EXPECT_EQ(g.dialog.apparatusIndex, 1);
+  g.Put(0, "base_ingr_nightshade");
+  g.Put(1, "base_ingr_mushroom");
+  const SAlchemyTable& table = g.core().world.rules.alchemy;
+  ASSERT_EQ(g.dialog.candidates.size(), 3u);
+  const struct {
+    const SAlchemyRecipe* recipe;
+    bool second;  // the mushroom's slot lit
+  } recipes[] = {{table.FindByName("base_recipe_resistpoison"), false},
+                 {g.recipe, true},
+                 {table.FindByName("base_recipe_mana"), false}};
+  auto row = [&](const SAlchemyRecipe* r) {
+    for (size_t i = 0; i < g.dialog.candidates.size(); ++i)
+      if (g.dialog.candidates[i].recipe == r) return i32(i);
+    return -1;
+  };
+  for (u32 k : {1u, 0u, 1u, 2u}) {
+    ASSERT_GE(row(recipes[k].recipe), 0) << k;
+    g.dialog.list.Select(row(recipes[k].recipe));
+    g.dialog.OnCommand(SDialogAlchemy::kListId);
+    EXPECT_TRUE(g.dialog.IsHighlighted(0)) << k;
+    EXPECT_EQ(g.dialog.IsHighlighted(1), recipes[k].second) << k;
+  }
+  // The last row brewed stays chosen.
+  g.dialog.list.Select(2);
+  g.dialog.OnCommand(SDialogAlchemy::kListId);
+  const SAlchemyRecipe* chosen = g.dialog.SelectedCandidate()->recipe;
+  g.dialog.OnCommand(SDialogAlchemy::kCreateId);
+  EXPECT_EQ(g.LastMessage().rfind("You have successfully created a potion of ", 0), 0u) << g.LastMessage();
+  g.dialog.OnCommand(SDialogMessage::kOk);
+  ASSERT_EQ(g.dialog.candidates.size(), 3u);
+  EXPECT_EQ(g.dialog.list.selected, 2);
+  EXPECT_EQ(g.dialog.SelectedCandidate()->recipe, chosen);
+  EXPECT_EQ(g.dialog.apparatusIndex, 1);
+}
+
+// The stepping buttons, a row and create click the first click; asking clicks the second; the brew plays
+// its success or its failure; close clicks the second and hands 26 to the owner.
+TEST(Alchemy, TheSoundsOfTheButtonsAndTheBrew) {
+  AlchemyGame g;
+  g.give("base_alch_mortar", 2, 500);
+  g.give("base_ingr_mushroom", 5);
+  g.Open(nullptr, 100);
+  const std::vector<std::string> click = {"#4031"};
+  const struct {
+    const char* what;
+    u16 code;
+    i32 required;
+    std::vector<std::string> sounds;
+  } steps[] = {
+      {"mortar", SDialogAlchemy::kApparatusNextId, 0, click},
+      {"slot", SDialogAlchemy::kSlotNextIds[0], 0, click},
+      {"row", SDialogAlchemy::kListId, 0, click},
+      {"brewed", SDialogAlchemy::kCreateId, 0, {"#4031", "bsnd_fillpotion"}},
+      {"answered", SDialogMessage::kOk, 0, {}},
+      {"asked", SDialogAlchemy::kCreateId, 200, {"#4031", "#4032"}},
+      {"failed", SDialogMessage::kYes, 200, {"bsnd_alchemyfailed"}},
+      {"answered", SDialogMessage::kOk, 200, {}},
+  };
+  for (const auto& s : steps) {
+    g.recipe->parameter = u8(s.required);
+    g.MarkSounds();
+    g.dialog.OnCommand(s.code);
+    EXPECT_EQ(g.Sounds(), s.sounds) << s.what;
+  }
+  struct Owner : SDialog {
+    u32 OnCommand(u16 code) override {
+      handed = code;
+      return 0;
+    }
+    u16 handed = 0;
+  } owner;
+  owner.OpenChild(&g.dialog);
+  g.MarkSounds();
+  g.dialog.OnCommand(SDialogAlchemy::kCloseId);
+  EXPECT_EQ(g.Sounds(), std::vector<std::string>{"#4032"});
+  EXPECT_EQ(owner.handed, SDialogAlchemy::kCloseId);
+  g.state().OpenChild(&g.dialog);
+}
+
+// A slot steps back to empty from the first ingredient; the skill is fortified by "Fortify skill" effects
+// on alchemy, which tell more of an ingredient's effects.
+TEST(Alchemy, ASlotEmptiesAgainAndFortifiedSkillTellsMore) {
+  AlchemyGame g;
+  g.give("base_ingr_nightshade", 1);
+  g.Open(nullptr, 20);
+  g.Put(0, "base_ingr_nightshade");
+  EXPECT_EQ(std::string(g.dialog.slotTexts[0].text.CStr()), "Restore mana, ?, ?");
+  ASSERT_FALSE(g.dialog.candidates.empty());
+  EXPECT_TRUE(g.dialog.slotPrevious[0].IsEnabled());
+  g.dialog.OnCommand(SDialogAlchemy::kSlotPreviousIds[0]);
+  EXPECT_EQ(g.dialog.slots[0], -1);
+  EXPECT_EQ(std::string(g.dialog.slotTexts[0].text.CStr()), "");
+  EXPECT_TRUE(g.dialog.candidates.empty());
+  EXPECT_FALSE(g.dialog.slotPrevious[0].IsEnabled());
+  g.player().AddEffect(kSourceSpell, nullptr, 15, 10, 1, 16, nullptr);
+  g.Open(nullptr, 20);
+  g.Put(0, "base_ingr_nightshade");
+  EXPECT_EQ(std::string(g.dialog.slotTexts[0].text.CStr()), "Restore mana, Restore health, ?");
+  g.player().ClearEffects();
 }
 
 TEST(Alchemy, TheMortarsConditionWord) {

@@ -8,6 +8,8 @@
 #include "foundation/SRandom.h"
 #include "game/SStateGame.h"
 #include "world/SMapArea.h"
+#include "world/SMapCell.h"
+#include "world/SRulesContext.h"
 #include "world/SWorldModule.h"
 
 namespace {
@@ -199,6 +201,111 @@ TEST(Lockpick, SuccessClearsTheLockAndAFailureShowsFailedForASecond) {
   g.dialog().OnCommand(SDialogLockpick::kTrapCode);
   EXPECT_EQ(g.state().subMode, SStateGame::kWalking);
   EXPECT_EQ(g.state().subDialog, nullptr);
+}
+
+// A failed try on a trapped lock hands 103 to the game state, which closes the dialog and sets the trap
+// off: here a fireball trap (kind 1) of level 1 or 2, cast at the player. An untrapped lock only fails.
+TEST(Lockpick, AFailureOnATrappedLockSetsTheTrapOff) {
+  PickGame g;
+  g.player().skills[18] = 10;  // 4 + a roll below 2 never beats a lock of level 10
+  g.give("base_key_lockpick", 1, 5000);
+  SMapCell cell{};
+  cell.cellFlags = 1 << 4;
+  for (u32 trap : {0u, 1u, 2u}) {
+    SCOPED_TRACE(trap);
+    g.SetLock(10, trap);
+    g.Open();
+    g.state().trappedCell = &cell;
+    g.player().ClearEffects();
+    g.player().hp = 500;
+    g.dialog().OnCommand(SDialogLockpick::kTrapCode);
+    if (trap) {
+      EXPECT_EQ(g.state().subMode, SStateGame::kWalking);
+      EXPECT_EQ(g.state().subDialog, nullptr);
+      EXPECT_LT(g.player().hp, 500u);
+    } else {
+      EXPECT_EQ(g.state().subMode, SStateGame::kLockpick);
+      EXPECT_EQ(g.player().hp, 500u);
+      EXPECT_EQ(g.chance(), "Failed");
+      g.state().CloseSubDialog();
+    }
+  }
+  g.state().trappedCell = nullptr;
+}
+
+// The arrows move among the picks with the first click and stop at both ends; close clicks the second.
+// A pick worn out of the list leaves the selection on its index, or on the new last pick.
+TEST(Lockpick, TheArrowsAndAWornPickMoveTheSelection) {
+  PickGame g;
+  g.SetLock(12, 0);  // never picked
+  g.give("base_key_lockpick", 1, 5000);
+  g.give("base_key_lockpick", 1, 505);   // worn below 10 percent by any try
+  g.give("base_key_lockpick", 1, 2600);  // average
+  g.Open();
+  ASSERT_EQ(g.dialog().picks.size(), 3u);
+  const struct {
+    u16 code;
+    i32 selected;
+  } steps[] = {{SDialogLockpick::kPreviousId, 0}, {SDialogLockpick::kNextId, 1}, {SDialogLockpick::kNextId, 2},
+               {SDialogLockpick::kNextId, 2},     {SDialogLockpick::kPreviousId, 1}};
+  for (const auto& s : steps) {
+    g.MarkSounds();
+    g.dialog().OnCommand(s.code);
+    EXPECT_EQ(g.dialog().selected, s.selected) << s.code;
+    EXPECT_EQ(g.Sounds(), std::vector<std::string>{"#4031"}) << s.code;
+  }
+  EXPECT_NE(g.name().find("\rCondition: poor"), std::string::npos) << g.name();  // 505 of 5000: 10 percent
+  g.dialog().OnCommand(SDialogLockpick::kTrapCode);
+  ASSERT_EQ(g.dialog().picks.size(), 2u);
+  EXPECT_EQ(g.dialog().selected, 1);  // the same index: the third pick
+  EXPECT_NE(g.name().find("\rCondition: average"), std::string::npos) << g.name();
+  EXPECT_FALSE(g.dialog().next.IsEnabled());
+  // The last pick worn out: the selection goes to the new last one.
+  g.dialog().picks[1]->count = 505;
+  g.dialog().OnCommand(SDialogLockpick::kTrapCode);
+  ASSERT_EQ(g.dialog().picks.size(), 1u);
+  EXPECT_EQ(g.dialog().selected, 0);
+  EXPECT_NE(g.name().find("\rCondition: perfect"), std::string::npos) << g.name();
+  g.MarkSounds();
+  g.dialog().OnCommand(SDialogLockpick::kCloseCode);
+  EXPECT_EQ(g.Sounds(), std::vector<std::string>{"#4032"});
+  EXPECT_EQ(g.state().subMode, SStateGame::kWalking);
+}
+
+// Without a usable pick the chance reads "none"; the skill's "Fortify skill" effects count in the chance.
+TEST(Lockpick, TheChanceCountsFortifiedSkillAndIsNoneWithoutAPick) {
+  PickGame g;
+  g.SetLock(3, 0);
+  g.player().skills[18] = 10;
+  g.Open();
+  EXPECT_EQ(g.chance(), "Chance: none");
+  g.dialog().OnCommand(SDialogLockpick::kCloseCode);
+  g.give("base_key_lockpick", 1, 500);  // 10 + 1 against 30
+  g.Open();
+  EXPECT_EQ(g.chance(), "Chance: slight");
+  g.dialog().OnCommand(SDialogLockpick::kCloseCode);
+  g.player().AddEffect(kSourceSpell, nullptr, 25, 10, 1, 18, nullptr);
+  g.Open();
+  EXPECT_EQ(g.chance(), "Chance: very good");  // 36 against 30
+  g.dialog().OnCommand(SDialogLockpick::kCloseCode);
+  g.player().ClearEffects();
+}
+
+// A pick of a type with little durability is worn to 0, never round past it.
+TEST(Lockpick, WearStopsAtNothing) {
+  PickGame g;
+  g.SetLock(12, 0);
+  SItemType* type = g.type("base_key_lockpick");
+  const u16 most = type->maxCondition;
+  type->maxCondition = 100;
+  SItem* pick = g.give("base_key_lockpick", 1, 12);
+  g.core().random->Seed(g.core().random->Owner(), 1);
+  g.Open();
+  g.dialog().OnCommand(SDialogLockpick::kTrapCode);
+  EXPECT_EQ(pick->count, 0);
+  EXPECT_TRUE(g.dialog().picks.empty());
+  g.dialog().OnCommand(SDialogLockpick::kCloseCode);
+  type->maxCondition = most;
 }
 
 // A pick type without condition (maximum 0) reads whole, as the broken test does: no division by zero.

@@ -4,6 +4,7 @@
 #include "dialogs/SDialogRepair.h"
 #include "foundation/SRandom.h"
 #include "game/SStateGame.h"
+#include "world/SRulesContext.h"
 
 namespace {
 
@@ -140,6 +141,101 @@ TEST(Repair, AWornHammerOpensWithNoneChosenAndNextLeadsToAGoodOne) {
   g.dialog.OnCommand(SDialogRepair::kRepairId);
   EXPECT_GT(mail->count, 100);
   EXPECT_LT(good->count, good->type->maxCondition);
+}
+
+// A mended item that is not yet whole keeps its row with its new word, the hammer its new condition; with
+// no row chosen the button does nothing.
+TEST(Repair, AMendedRowShowsItsNewWordAndTheHammerItsWear) {
+  RepairGame g;
+  SItem* hammer = g.give("base_repair_hammer", 1, g.percent("base_repair_hammer", 30));
+  SItem* mail = g.give("base_armor_chain", 1, 100);  // 5 percent: broken
+  g.Open(hammer, 60);                                // never fails: 105 to 209 gained, 30 to 59 worn
+  EXPECT_EQ(g.Body(), "Condition: average\r");
+  EXPECT_EQ(g.dialog.list.Row(0)->rightText.CStr(), std::string("broken"));
+  g.dialog.OnCommand(SDialogRepair::kRepairId);
+  ASSERT_EQ(g.dialog.list.RowCount(), 1u);
+  EXPECT_EQ(g.dialog.list.Row(0)->rightText.CStr(), std::string("poor"));
+  EXPECT_EQ(g.Body(), "Condition: poor\r");
+  const u16 worn = hammer->count, mended = mail->count;
+  g.dialog.list.Select(-1);
+  g.dialog.OnCommand(SDialogRepair::kRepairId);
+  EXPECT_EQ(hammer->count, worn);
+  EXPECT_EQ(mail->count, mended);
+}
+
+// A hammer worn out of the list leaves the choice on its index: the next hammer.
+TEST(Repair, AWornOutHammerPassesTheChoiceToTheNext) {
+  RepairGame g;
+  const i32 tenth = g.percent("base_repair_hammer", 10);
+  g.give("base_repair_hammer");
+  SItem* worn = g.give("base_repair_hammer", 1, tenth + 29);
+  SItem* last = g.give("base_repair_hammer", 1, tenth * 5);
+  g.give("base_armor_chain", 1, 100);
+  g.Open(worn, 60);
+  ASSERT_EQ(g.dialog.hammerIndex, 1);
+  g.dialog.OnCommand(SDialogRepair::kRepairId);
+  ASSERT_EQ(g.dialog.hammers.size(), 2u);
+  EXPECT_EQ(g.dialog.SelectedHammer(), last);
+  EXPECT_EQ(g.Body(), "Condition: average\r");
+}
+
+// "Fortify skill" effects on repair count: skill 0 fortified by 60 never fails.
+TEST(Repair, FortifiedSkillRepairs) {
+  RepairGame g;
+  SItem* hammer = g.give("base_repair_hammer");
+  SItem* mail = g.give("base_armor_chain", 1, 100);
+  g.player().AddEffect(kSourceSpell, nullptr, 60, 10, 1, 14, nullptr);
+  g.Open(hammer, 0);
+  for (u32 seed = 1; seed <= 5; ++seed) {
+    g.core().random->Seed(g.core().random->Owner(), seed);
+    const u16 before = mail->count;
+    g.MarkSounds();
+    g.dialog.OnCommand(SDialogRepair::kRepairId);
+    EXPECT_GT(mail->count, before) << seed;
+    EXPECT_TRUE(g.Played("bsnd_repairok")) << seed;
+  }
+  g.player().ClearEffects();
+}
+
+// Rows, hammer arrows and pages click the first click, the arrows and pages stop at their ends, and close
+// clicks the second and hands 26 to the owner.
+TEST(Repair, TheButtonsClickStepAndPage) {
+  RepairGame g;
+  SItem* first = g.give("base_repair_hammer");
+  g.give("base_repair_hammer");
+  g.Open(first, 60);
+  const i32 page = g.dialog.list.PageSize();
+  ASSERT_GT(page, 0);
+  for (i32 i = 0; i < page * 2 + 1; ++i) g.give("base_armor_chain", 1, 100);
+  g.Open(first, 60);
+  const struct {
+    u16 code;
+    i32 hammer, firstRow;
+  } steps[] = {{SDialogRepair::kListId, 0, 0},         {SDialogRepair::kPreviousHammerId, 0, 0},
+               {SDialogRepair::kNextHammerId, 1, 0},   {SDialogRepair::kNextHammerId, 1, 0},
+               {SDialogRepair::kPreviousHammerId, 0, 0}, {SDialogRepair::kPageDownId, 0, page},
+               {SDialogRepair::kPageDownId, 0, page * 2}, {SDialogRepair::kPageUpId, 0, page}};
+  for (const auto& s : steps) {
+    g.MarkSounds();
+    g.dialog.OnCommand(s.code);
+    EXPECT_EQ(g.Sounds(), std::vector<std::string>{"#4031"}) << s.code;
+    EXPECT_EQ(g.dialog.hammerIndex, s.hammer) << s.code;
+    EXPECT_EQ(g.dialog.list.firstRow, s.firstRow) << s.code;
+    EXPECT_EQ(g.dialog.list.selected, s.firstRow) << s.code;
+  }
+  struct Owner : SDialog {
+    u32 OnCommand(u16 code) override {
+      handed = code;
+      return 0;
+    }
+    u16 handed = 0;
+  } owner;
+  owner.OpenChild(&g.dialog);
+  g.MarkSounds();
+  g.dialog.OnCommand(SDialogRepair::kCloseId);
+  EXPECT_EQ(g.Sounds(), std::vector<std::string>{"#4032"});
+  EXPECT_EQ(owner.handed, SDialogRepair::kCloseId);
+  g.state().OpenChild(&g.dialog);
 }
 
 }  // namespace

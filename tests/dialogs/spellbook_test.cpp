@@ -6,6 +6,8 @@
 #include "game/SStateGame.h"
 #include "world/SSpell.h"
 
+#include <functional>
+
 namespace {
 
 constexpr u16 kBookAction = 3001, kAttackAction = 3000, kLeft = 1004, kRight = 1006;
@@ -123,6 +125,129 @@ TEST(Spellbook, ListsScrollsByTypeAndWandsWithTheirCharges) {
   // The scroll row names the first of the three; the choice is that item.
   EXPECT_EQ(g.book().list.Row(0)->keyText.CStr(), std::to_string(firstScroll));
   EXPECT_EQ(g.book().GetSelectedItem(), g.player().GetInventoryItem(firstScroll));
+}
+
+// The magical items a race may not use stay out of the book: an undead player's heal scrolls and wands, the
+// undead school's for the others. A blank scroll whose own list has no entries holds no spell and is no row.
+TEST(Spellbook, ListsOnlyTheMagicalItemsThePlayersRaceMayUse) {
+  BookGame g;
+  SItem* emptied = g.give("base_scroll_blank");
+  emptied->enchantments = new SEffectList;
+  SItem* healScroll = g.giveEnchanted("base_scroll_blank", "base_spellcurelightwounds", 1, 0);
+  SItem* healWand = g.giveEnchanted("base_wand_empty", "base_spellcurelightwounds", 5, 5);
+  SItem* undeadScroll = g.giveEnchanted("base_scroll_blank", "base_spelldrainhealth", 1, 0);
+  SItem* undeadWand = g.giveEnchanted("base_wand_empty", "base_spelldrainhealth", 5, 5);
+  const struct {
+    u32 race;
+    SItem* scroll;
+    SItem* wand;
+  } cases[] = {{1, undeadScroll, undeadWand}, {2, healScroll, healWand}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.race);
+    g.player().race = c.race;
+    g.book().category = SDialogSpellbook::kItemsCategory;
+    g.book().Open();
+    const std::vector<std::string> rows = g.rows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].find(" ("), std::string::npos) << rows[0];  // one scroll of the type, not two
+    EXPECT_EQ(rows[1].substr(rows[1].size() - 7), " (5 ch)");
+    g.book().list.Select(0);
+    EXPECT_EQ(g.book().GetSelectedItem(), c.scroll);
+    g.book().list.Select(1);
+    EXPECT_EQ(g.book().GetSelectedItem(), c.wand);
+  }
+  // Alone, the scroll without entries leaves the page empty.
+  for (SItem* item : {healScroll, healWand, undeadScroll, undeadWand}) {
+    g.player().inventory.RemoveItem(item);
+    delete item;
+  }
+  g.book().Open();
+  EXPECT_TRUE(g.rows().empty());
+  EXPECT_EQ(g.message(), "You don't have any magical items.");
+}
+
+// A type flagged unusable is no magical item, whatever spell it carries.
+TEST(Spellbook, AnUnusableScrollTypeIsNotListed) {
+  BookGame g;
+  SItemType* scroll = g.type("base_scroll_fireball");
+  const u8 flags = scroll->flags;
+  scroll->flags = u8(flags | 16);
+  g.give("base_scroll_fireball", 2);
+  ASSERT_TRUE(g.open(7));
+  EXPECT_TRUE(g.rows().empty());
+  EXPECT_EQ(g.message(), "You don't have any magical items.");
+  scroll->flags = flags;
+}
+
+// The page turns of the tabs and the turn keys, the first click of a row and the page buttons, and the
+// closing of the book by cast and close.
+TEST(Spellbook, EachControlPlaysItsSound) {
+  BookGame g;
+  g.player().LearnSpell("base_spellfireball", false);
+  ASSERT_TRUE(g.open(3));
+  const struct {
+    const char* what;
+    std::function<void()> act;
+    const char* sound;
+  } steps[] = {
+      {"tab", [&] { g.book().OnCommand(SDialogSpellbook::kFirstTabId + 2); }, "bsnd_bookpage"},
+      {"turn key", [&] { g.game.press(kRight); }, "bsnd_bookpage"},
+      {"turn back", [&] { g.game.press(kLeft); }, "bsnd_bookpage"},
+      {"row", [&] { g.book().OnCommand(SDialogSpellbook::kListId); }, "#4031"},
+      {"next page", [&] { g.book().OnCommand(SDialogSpellbook::kNextPageId); }, "#4031"},
+      {"previous page", [&] { g.book().OnCommand(SDialogSpellbook::kPreviousPageId); }, "#4031"},
+      {"close", [&] { g.game.press(kAttackAction); }, "bsnd_bookclose"},
+      {"open again", [&] { g.game.press(kBookAction); }, "bsnd_bookopen"},
+      {"cast", [&] { g.game.press(kBookAction); }, "bsnd_bookclose"},
+  };
+  for (const auto& s : steps) {
+    g.MarkSounds();
+    s.act();
+    const std::vector<std::string> played = g.Sounds();
+    EXPECT_EQ(played.empty() ? "" : played.front(), s.sound) << s.what;
+  }
+  g.player().ClearKnownSpells();
+}
+
+// More spells than a page: the page buttons move the first row and the selection to the page's first row,
+// and the choice survives closing and opening while it is a row, else the first row is chosen.
+TEST(Spellbook, PagesMoveTheSelectionAndTheChoiceSurvivesClosing) {
+  BookGame g;
+  ASSERT_TRUE(g.open(3));
+  const i32 page = g.book().list.PageSize();
+  ASSERT_GT(page, 1);
+  SSpell* spell = g.core().world.rules.spells.FindByName("base_spellfireball");
+  g.player().ClearKnownSpells();
+  for (i32 i = 0; i < page * 2 + 1; ++i) g.player().knownSpells[3].Add(spell);
+  g.book().Open();
+  EXPECT_EQ(g.book().list.selected, 0);
+  EXPECT_FALSE(g.book().previousPage.IsEnabled());
+  EXPECT_TRUE(g.book().nextPage.IsEnabled());
+  g.book().OnCommand(SDialogSpellbook::kNextPageId);
+  EXPECT_EQ(g.book().list.firstRow, page);
+  EXPECT_EQ(g.book().list.selected, page);
+  EXPECT_TRUE(g.book().previousPage.IsEnabled());
+  g.book().OnCommand(SDialogSpellbook::kNextPageId);
+  EXPECT_EQ(g.book().list.selected, page * 2);
+  EXPECT_FALSE(g.book().nextPage.IsEnabled());
+  g.book().OnCommand(SDialogSpellbook::kPreviousPageId);
+  EXPECT_EQ(g.book().list.firstRow, page);
+  EXPECT_EQ(g.book().list.selected, page);
+
+  g.book().list.Select(page + 1);
+  g.game.press(kAttackAction);
+  ASSERT_EQ(g.state().subMode, SStateGame::kWalking);
+  g.game.press(kBookAction);
+  ASSERT_EQ(g.state().subDialog, &g.book());
+  EXPECT_EQ(g.book().list.selected, page + 1);
+  EXPECT_EQ(g.book().list.firstRow, page);
+  // Fewer spells now: the kept row is gone, the first row is chosen.
+  g.player().ClearKnownSpells();
+  g.player().knownSpells[3].Add(spell);
+  g.book().Open();
+  EXPECT_EQ(g.book().list.selected, 0);
+  EXPECT_EQ(g.book().list.firstRow, 0);
+  g.player().ClearKnownSpells();
 }
 
 TEST(Spellbook, CastAndCloseGoToTheGameStateAndATapOutsideCloses) {
