@@ -4,14 +4,14 @@
 add_library(duskmire_options INTERFACE)
 target_compile_options(duskmire_options INTERFACE -Wall -Wextra -Wshadow -Wno-unused-parameter
   $<$<BOOL:${DUSKMIRE_WERROR}>:-Werror>)
-if(DUSKMIRE_SANITIZE)
+# The sanitizer build also carries the fuzz targets: the game's libraries are traced for libFuzzer's coverage
+# (each target fuzzes under the same sanitizers), so one build serves the sanitizer's test run and the
+# fuzzers. Code no fuzz target runs (the tests, their harness, the world builder) sets DUSKMIRE_UNTRACED:
+# tracing every compare there took a third of its compile time and guided nothing.
+if(DUSKMIRE_SANITIZE OR DUSKMIRE_FUZZ)
   target_compile_options(duskmire_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
-    -fno-sanitize-recover=undefined)
-  target_link_options(duskmire_options INTERFACE -fsanitize=address,undefined)
-endif()
-if(DUSKMIRE_FUZZ)
-  target_compile_options(duskmire_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
-    -fno-omit-frame-pointer)
+    $<$<BOOL:${DUSKMIRE_SANITIZE}>:-fno-sanitize-recover=undefined>
+    $<$<AND:$<BOOL:${DUSKMIRE_FUZZ}>,$<NOT:$<BOOL:$<TARGET_PROPERTY:DUSKMIRE_UNTRACED>>>>:-fsanitize=fuzzer-no-link>)
   target_link_options(duskmire_options INTERFACE -fsanitize=address,undefined)
 endif()
 
@@ -66,6 +66,7 @@ function(duskmire_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE duskmire_options ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  set_target_properties(${name} PROPERTIES DUSKMIRE_UNTRACED ON)
   target_compile_definitions(${name} PRIVATE
     DUSKMIRE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     DUSKMIRE_GOLDEN_DIR="${CMAKE_SOURCE_DIR}/tests/golden"

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr u16 kMarkDenied = 8, kTownMap = 0x200, kTeleportDenied = 0x400;
+constexpr u16 kTownMap = 0x200, kTeleportDenied = 0x400;
 constexpr i32 kPortalRings = 19;
 constexpr i32 kLastGridTile = 99;
 const char* const kTeleportDeniedText = "Teleport magic is denied on this map.";

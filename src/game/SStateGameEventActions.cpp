@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr u16 kRestForbidden = 16, kMagicForbidden = 2;
+constexpr u16 kRestForbidden = 16;
 constexpr u32 kCategoryFortifyHp = 3, kCategoryFortifyUnholy = 4, kCategoryFortifyMana = 5;
 constexpr u8 kDoorClass = 20, kDoorClass2 = 22;
 constexpr u32 kDisarmSkill = 19;

@@ -70,7 +70,8 @@ std::vector<std::string> HalfCovered(GameHarness& game) {
   if (last) last->child = nullptr;
   const i32 width = game.panel().width, height = game.panel().height;
   for (size_t below = 0; below + 1 < end; ++below) {
-    const std::vector<bool> painted = Painted(game, *chain[below + 1]);
+    SDialog& upper = *chain[below + 1];
+    const std::vector<bool> painted = Painted(game, upper);
     const SDialog& screen = *chain[below];
     // A panel over a panel covers it whole: what shows of the one beneath (its buttons, its frame) reads as the
     // upper panel's own.
@@ -82,7 +83,7 @@ std::vector<std::string> HalfCovered(GameHarness& game) {
       for (i32 y = y0; y < y1; ++y)
         for (i32 x = x0; x < x1; ++x) showing += !painted[size_t(y) * size_t(width) + size_t(x)];
       if (showing > 0)
-        faults.push_back(GameHarness::className(typeid(*chain[below + 1])) + " leaves " + std::to_string(showing) +
+        faults.push_back(GameHarness::className(typeid(upper)) + " leaves " + std::to_string(showing) +
                          " of " + std::to_string(i64(x1 - x0) * (y1 - y0)) + " pixels of " +
                          GameHarness::className(typeid(screen)) + " at " + std::to_string(screen.left) + "," +
                          std::to_string(screen.top) + " " + std::to_string(screen.width) + "x" +
@@ -155,7 +156,8 @@ TEST(PanelCover, AClosedPanelLeavesNothingBehindTheOneThatStays) {
       game.tapControl(SDialogEnchant::kCancel);
       game.frame(2);
       ASSERT_EQ(ScreenTour::dialogs(game).back()->child, nullptr);
-      ASSERT_EQ(GameHarness::className(typeid(*ScreenTour::dialogs(game).back())), "SDialogEnchantItem");
+      const SDialog& top = *ScreenTour::dialogs(game).back();
+      ASSERT_EQ(GameHarness::className(typeid(top)), "SDialogEnchantItem");
       const std::vector<u16> shown = game.panel().pixels;
       SDisplay& display = *game.core().display;
       ASSERT_TRUE(display.FlipAndBegin());
