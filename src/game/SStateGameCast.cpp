@@ -181,8 +181,7 @@ bool SStateGame::StepCast(SActionRecord& r, u32 now) {
       player.UseCharge(r.item);
       const u8 sub = r.item->type->subtype;
       if ((sub == 1 || sub == 3) && r.item->count == 0) {
-        SItem* spent = r.item;
-        player.UnequipAndRemoveItem(spent);
+        player.DiscardEmptyItem(r.item);
         r.item = nullptr;
       }
     }
