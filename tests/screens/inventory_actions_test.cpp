@@ -358,6 +358,7 @@ TEST(InventoryActions, ClosingAndTheMainMenu) {
   } cases[] = {
       {capacity, nullptr},
       {capacity + 1, "You carry too much - your attack capabilities are decreased."},
+      {i64(capacity) * 3 / 2, "You carry too much - your attack capabilities are decreased."},
       {i64(capacity) * 3 / 2 + 1, "You carry way too much - you can't move."},
   };
   for (const auto& c : cases) {

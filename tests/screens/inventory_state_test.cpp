@@ -3,29 +3,41 @@
 #include "SheetGame.h"
 #include "core/SGameCore.h"
 #include "core/ui/SDialogTextEdit.h"
+#include "dialogs/SDialogFaceSelect.h"
+#include "screens/inventory/SInventoryPictures.h"
 #include "script/SScriptContext.h"
 #include "world/SMapArea.h"
 #include "world/SMapObjectType.h"
 
 #include <gtest/gtest.h>
 
+namespace {
+
+// The pack opened holding a ring, with the accessories' category chosen.
+testing::AssertionResult OpenOnTheRingsCategory(SheetGame& g) {
+  if (!g.Open()) return testing::AssertionFailure() << "the pack did not open";
+  g.Make("base_acc_ring");
+  g.Refresh();
+  g.game.tapControl(SStateInventory::kFirstCategoryId + 3);
+  if (g.inv().category != 3) return testing::AssertionFailure() << "category " << g.inv().category;
+  return testing::AssertionSuccess();
+}
+
+}  // namespace
+
 // Closing and opening the pack again shows the items page with every filter back at its start: the
 // sheet on Main, the effects on Dynamic, the quests on All, the pack on all items. The description view
 // is kept.
 TEST(InventoryState, EnteringAgainStartsEveryFilterAfresh) {
   SheetGame g;
-  ASSERT_TRUE(g.Open());
-  g.Make("base_acc_ring");
-  g.Refresh();
+  ASSERT_TRUE(OpenOnTheRingsCategory(g));
   SStateInventory& inv = g.inv();
   g.game.tapControl(SStateInventory::kHideDescriptionId);
-  g.game.tapControl(SStateInventory::kFirstCategoryId + 3);
   g.game.tapControl(SStateInventory::kSheetTab);
   g.game.tapControl(SStateInventory::kSubPageIds[4]);
   g.game.tapControl(SStateInventory::kEffectsFilterIds[1]);
   g.game.tapControl(SStateInventory::kQuestsTab);
   g.game.tapControl(SStateInventory::kQuestsFilterIds[2]);
-  ASSERT_EQ(inv.category, 3u);
   ASSERT_EQ(inv.sheetSubPage, 4u);
   ASSERT_EQ(inv.effectsFilter, 1u);
   ASSERT_EQ(inv.questsFilter, 2u);
@@ -117,19 +129,19 @@ TEST(InventoryState, ClosingOverAPlacedFloorObjectRunsItsUseAction) {
   delete decor;
 }
 
-// Switching tabs keeps the sheet's sub-page and the quests filter; the items tab shows all items again.
+// Switching tabs keeps the sheet's sub-page and the effects and quests filters; the items tab shows all
+// items again and the spells page its first school.
 TEST(InventoryState, TabsKeepTheFiltersAndTheItemsTabShowsAllItems) {
   SheetGame g;
-  ASSERT_TRUE(g.Open());
-  g.Make("base_acc_ring");
-  g.Refresh();
+  ASSERT_TRUE(OpenOnTheRingsCategory(g));
   SStateInventory& inv = g.inv();
-  g.game.tapControl(SStateInventory::kFirstCategoryId + 3);
-  ASSERT_EQ(inv.category, 3u);
   g.game.tapControl(SStateInventory::kSheetTab);
-  g.game.tapControl(SStateInventory::kSubPageIds[3]);
+  g.game.tapControl(SStateInventory::kSubPageIds[4]);
+  g.game.tapControl(SStateInventory::kEffectsFilterIds[2]);
   g.game.tapControl(SStateInventory::kQuestsTab);
   g.game.tapControl(SStateInventory::kQuestsFilterIds[3]);
+  g.game.tapControl(SStateInventory::kSpellsTab);
+  g.game.tapControl(SStateInventory::kFirstSchoolId + 3);
   g.game.tapControl(SStateInventory::kItemsTab);
   EXPECT_EQ(inv.category, 0u);
   EXPECT_TRUE(inv.categoryButtons[0].IsLatched());
@@ -138,19 +150,43 @@ TEST(InventoryState, TabsKeepTheFiltersAndTheItemsTabShowsAllItems) {
   for (u32 i = 0; i < SStateInventory::kCategories; ++i)
     EXPECT_EQ(inv.categoryButtons[i].IsEnabled(), i == 0 || i == 3) << "category " << i;
   g.game.tapControl(SStateInventory::kSheetTab);
-  EXPECT_EQ(inv.sheetSubPage, 3u);
+  EXPECT_EQ(inv.sheetSubPage, 4u);
+  EXPECT_EQ(inv.effectsFilter, 2u);
+  for (u32 i = 0; i < 3; ++i) EXPECT_EQ(inv.filterButtons[i].IsLatched(), i == 2) << "effects filter " << i;
   g.game.tapControl(SStateInventory::kQuestsTab);
   EXPECT_EQ(inv.questsFilter, 3u);
-  EXPECT_TRUE(inv.filterButtons[3].IsLatched());
+  for (u32 i = 0; i < 4; ++i) EXPECT_EQ(inv.filterButtons[i].IsLatched(), i == 3) << "quests filter " << i;
+  // The spells page starts on its first school each time.
+  g.game.tapControl(SStateInventory::kSpellsTab);
+  EXPECT_EQ(inv.spellsSchool, 1u);
+  for (u32 i = 0; i < SStateInventory::kSchools; ++i)
+    EXPECT_EQ(inv.schoolButtons[i].IsLatched(), i == 0) << "school " << i + 1;
 }
 
-// The name editor renames only when accepted; cancelled, the old name stays and the sheet comes back.
-TEST(InventoryState, ACancelledNameEditorKeepsTheName) {
+// The name editor starts on the name and renames only when accepted; the face choice changes the portrait
+// only when confirmed; a portrait the face table lacks shows the default face. Cancelled, each leaves what
+// was there and the sheet comes back.
+TEST(InventoryState, CancelledNameAndFaceChoicesKeepWhatWasThere) {
   SheetGame g;
-  ASSERT_TRUE(g.OpenSheet(0));
+  ASSERT_TRUE(g.Open());
   g.player().name.Assign("Old");
+  g.player().portrait.Assign("no_such_face");
+  g.game.tapControl(SStateInventory::kSheetTab);
+  ASSERT_NE(g.core().Picture(InventoryPicture::kDefaultFace), nullptr);
+  EXPECT_EQ(g.inv().portrait.picture, g.core().Picture(InventoryPicture::kDefaultFace));
+
+  g.game.tapControl(SStateInventory::kFaceId);
+  ASSERT_EQ(g.game.openChild(), &g.inv().faceSelect);
+  g.game.tapControl(SDialogFaceSelect::kNextId);
+  ASSERT_EQ(g.inv().faceSelect.index, 0);
+  g.game.tapControl(SDialogFaceSelect::kCancelId);
+  EXPECT_EQ(g.game.openChild(), nullptr);
+  EXPECT_STREQ(g.player().portrait.CStr(), "no_such_face");
+  EXPECT_EQ(g.inv().page, SStateInventory::kSheetPage);
+
   g.game.tapControl(SStateInventory::kRenameId);
   ASSERT_EQ(g.game.openChild(), &g.inv().nameEdit);
+  EXPECT_STREQ(g.inv().nameEdit.GetText(), "Old");
   g.game.typeText("\b\b\bAnn");
   g.game.tapControl(SDialogTextEdit::kCancel);
   EXPECT_EQ(g.game.openChild(), nullptr);
