@@ -53,3 +53,29 @@ TEST(InventoryListRows, AnAbilityIsDescribedUnderItsTitle) {
   EXPECT_EQ(std::string(g.inv().pageDescription.title.CStr()), ability->text);
   EXPECT_NE(g.Flat(), "");
 }
+
+// The last category, Poison, has its row like the others.
+TEST(InventoryListRows, ThePoisonCategoryIsListed) {
+  SheetGame g;
+  ASSERT_TRUE(g.OpenSheet(4));
+  g.ClearEffects();
+  g.AddEffect(23, kSourceCondition, nullptr, 5, 0);
+  g.game.tapControl(SStateInventory::kEffectsFilterIds[2]);
+  EXPECT_EQ(g.Rows(), std::vector<std::string>{SPlayer::CategoryName(23)});
+  EXPECT_EQ(g.Flat(), Glyphs("-5 hp/turn, "));
+}
+
+// An empty wand is a magic item only once enchanted: without entries of its own it has no row, however
+// many charges its count holds.
+TEST(InventoryListRows, AnEmptyWandWithoutItsOwnEnchantmentHasNoRow) {
+  SheetGame g;
+  ASSERT_TRUE(g.Open());
+  g.player().race = 2;
+  SItem* wand = g.Make("base_wand_empty");
+  ASSERT_NE(wand, nullptr);
+  ASSERT_EQ(wand->type->subtype, 5);
+  wand->count = 3;
+  g.game.tapControl(SStateInventory::kSpellsTab);
+  g.game.tapControl(SStateInventory::kFirstSchoolId + 6);
+  EXPECT_TRUE(g.Rows().empty());
+}

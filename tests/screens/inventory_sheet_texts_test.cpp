@@ -45,3 +45,39 @@ TEST(InventorySheetTexts, SkillNamesByScreen) {
     EXPECT_EQ(g.Text(412), std::string(name) + ":") << "mode " << c.mode;
   }
 }
+
+// The outfit's score with a bonus from effects takes the second glyph set.
+TEST(InventorySheetTexts, AFortifiedOutfitScoreTakesTheSecondSet) {
+  SheetGame g;
+  ASSERT_TRUE(g.OpenSheet(0));
+  g.ClearEffects();
+  SPlayer& p = g.player();
+  g.AddEffect(20, kSourceAbility, nullptr, 5, 0);
+  bool bonus = false;
+  const i32 score = p.GetOutfitScore(&bonus);
+  ASSERT_TRUE(bonus);
+  g.inv().RefreshCharacterValues();
+  EXPECT_EQ(g.Text(397), std::string(p.GetOutfitWord()) + " (" + Glyphs(std::to_string(score), true) + ")");
+}
+
+// The refusal of a raise names the skill and its own governing attribute.
+TEST(InventorySheetTexts, TheRefusalNamesTheSkillsGoverningAttribute) {
+  SheetGame g;
+  ASSERT_TRUE(g.OpenSheet(1));
+  SPlayer& p = g.player();
+  const SWorldRules& rules = g.core().world.rules;
+  const u32 skill = 1;  // Block
+  const u32 attribute = rules.skills.Attribute(skill);
+  ASSERT_GT(attribute, 1u);
+  p.race = 2;
+  p.majorSkills[0] = u8(skill);
+  p.skillPoints = 1;
+  p.skillAllowance[skill] = 1;
+  p.skills[skill] = u16(2 * p.attributes[attribute]);
+  g.Rebuild();
+  g.game.tapControl(SStateInventory::kFirstPrimaryRaiseId);
+  ASSERT_EQ(g.game.openChild(), &g.inv().raiseBox);
+  EXPECT_EQ(g.LastMessage(), std::string("You can't improve this skill.\rThe ") + rules.skills.FullName(skill) +
+                                 " skill's base value cannot be higher than the double of its governing attribute's "
+                                 "base value (" + rules.attributes.Name(attribute) + ").");
+}

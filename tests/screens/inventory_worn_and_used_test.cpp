@@ -2,9 +2,10 @@
 // ("equip" for armour and accessories, "wield" for weapons and shields, "select" for ammunition); a tap on
 // the doll shows the worn item under its category; the use button's picture says what use does, and the
 // use key uses as it does; the description's body shows without the description view only on the screens
-// with room for it.
+// with room for it, and its title's colour marks magical and special items.
 #include "InventoryGame.h"
 #include "screens/inventory/SInventoryPictures.h"
+#include "world/SEffect.h"
 #include "world/SItemTable.h"
 
 #include <gtest/gtest.h>
@@ -88,20 +89,26 @@ TEST(InventoryWornAndUsed, TheUseButtonsPictureSaysWhatUseDoes) {
   EXPECT_EQ(g.game.openChild(), &g.inv().reading);
 }
 
+// The description view shows the body everywhere and takes the doll's place, except on 480x480.
 TEST(InventoryWornAndUsed, TheBodyShowsWithoutTheViewOnlyWhereThereIsRoom) {
   const struct {
     i32 mode;
     bool body;
-  } cases[] = {{9, true}, {14, true}, {16, true}, {10, false}, {7, false}};
+    bool dollWithTheView;  // the doll stays beside the description view
+  } cases[] = {{9, true, false}, {14, true, false}, {16, true, true}, {10, false, false}, {7, false, false}};
   for (const auto& c : cases) {
     InventoryGame g(GameHarness::forMode(c.mode));
     ASSERT_TRUE(g.Open()) << c.mode;
     g.Make("base_food_bread");
-    g.inv().descriptionView = 0;
+    g.game.tapControl(SStateInventory::kHideDescriptionId);
     g.Refresh();
     ASSERT_TRUE(g.Select("base_food_bread"));
     EXPECT_EQ(g.Title(), "Bread") << c.mode;
     EXPECT_EQ(g.inv().description.lines.Count() != 0, c.body) << "mode " << c.mode;
+    EXPECT_TRUE(g.inv().equipment.IsVisible()) << "mode " << c.mode;
+    g.game.tapControl(SStateInventory::kShowDescriptionId);
+    EXPECT_NE(g.inv().description.lines.Count(), 0u) << "mode " << c.mode;
+    EXPECT_EQ(g.inv().equipment.IsVisible(), c.dollWithTheView) << "mode " << c.mode;
   }
 }
 
@@ -127,4 +134,25 @@ TEST(InventoryWornAndUsed, EquippingKeepsTheGridsPageAndSelection) {
   EXPECT_EQ(inv.grid.firstVisible, first);
   ASSERT_NE(inv.grid.selectedSlot, nullptr);
   EXPECT_EQ(inv.grid.selectedSlot->item, ring);
+}
+
+// The description's title is coloured for a magical item, and for a special one whatever it carries.
+TEST(InventoryWornAndUsed, TheTitleColourMarksMagicalAndSpecialItems) {
+  InventoryGame g;
+  ASSERT_TRUE(g.Open());
+  SItem* sword = g.Make("base_weap_shortswordcheap");
+  ASSERT_NE(sword, nullptr);
+  sword->enchantments = new SEffectList;
+  g.Refresh();
+  ASSERT_TRUE(g.Select("base_weap_shortswordcheap"));
+  EXPECT_EQ(g.inv().description.useColourB, 1u);
+  EXPECT_EQ(g.inv().description.useColourC, 0u);
+  SItemType* type = sword->type;
+  const u8 saved = type->flags;
+  type->flags = u8(saved | 0x04);
+  g.Refresh();
+  ASSERT_TRUE(g.Select("base_weap_shortswordcheap"));
+  EXPECT_EQ(g.inv().description.useColourB, 0u);
+  EXPECT_EQ(g.inv().description.useColourC, 1u);
+  type->flags = saved;
 }

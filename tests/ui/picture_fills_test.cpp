@@ -1,5 +1,6 @@
-// Raw pixels and tiled fills: raw pixels larger than their control show their centre, and a keyed tiled
-// fill leaves its transparent pixels to what lies beneath while an opaque one covers them.
+// Raw pixels and fills: raw pixels larger than their control show their centre, a keyed tiled fill leaves
+// its transparent pixels to what lies beneath while an opaque one covers them, and a picture's fill is
+// black.
 #include "ImageEncode.h"
 #include "UiRig.h"
 #include "core/ui/SPicCtrl.h"
@@ -62,4 +63,25 @@ TEST(PictureFills, AKeyedTileLeavesItsClearPixels) {
     EXPECT_EQ(rig.Pixel(57, 49), keyed ? 0x0010 : kColorKey565) << keyed;  // the third tile's part
     EXPECT_EQ(rig.Pixel(60, 41), 0x0010) << keyed;  // nothing past the rectangle
   }
+}
+
+// A new picture fills with black whatever fill colour was set before.
+TEST(PictureFills, ANewPictureFillsWithBlack) {
+  UiRig rig(7, 240, 320);
+  ASSERT_TRUE(rig.ready);
+  SDialog owner;
+  owner.Attach(&rig.core);
+  const std::vector<u8> record = imageenc::Encode(imageenc::Picture(20, 10, 0x001F), 0);
+  const SImage* image = SImage::FromRecord(record.data(), u32(record.size()));
+  ASSERT_NE(image, nullptr);
+  SPicCtrl p;
+  p.Attach(&owner);
+  p.SetRect(100, 100, 40, 30);
+  p.keepAspect = 1;  // 40 x 20: the last 10 rows are the fill's
+  p.fillColour = 0xFF0000;
+  p.SetPicture(image, 0, 1);
+  rig.core.display->FillRect(0, 0, 240, 320, 0x07E0);
+  p.Paint();
+  EXPECT_EQ(rig.Pixel(110, 105), 0x001F);
+  EXPECT_EQ(rig.Pixel(110, 125), 0);
 }
