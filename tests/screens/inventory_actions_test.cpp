@@ -175,18 +175,7 @@ TEST(InventoryActions, SkillBooksFromOddData) {
       {"base_lightweapon", -50, "Your Light Weapon skill has been decreased by 50.", 0},
   };
   for (const auto& c : cases) {
-    SEffectList* list = new SEffectList;
-    SEffect* e = new SEffect;
-    e->SetName(c.skill);
-    e->base = c.amount;
-    list->Add(e);
-    delete notes->enchantment;
-    notes->enchantment = list;
-    p.itemsRead.Clear();
-    p.inventory.DeleteAllItems();
-    g.Make("base_book_notes");
-    g.Refresh();
-    ASSERT_TRUE(g.Select("base_book_notes"));
+    ASSERT_TRUE(g.NotesTeaching(c.skill, c.amount));
     g.game.tapControl(SStateInventory::kUseId);
     EXPECT_EQ(BoxText(g.inv().reading), c.message) << c.skill;
     EXPECT_EQ(p.skills[2], c.after) << c.skill;

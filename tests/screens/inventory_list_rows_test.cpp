@@ -6,6 +6,17 @@
 
 #include <gtest/gtest.h>
 
+namespace {
+
+// The spells tab's magic items, for a living player.
+void ShowMagicItems(SheetGame& g) {
+  g.player().race = 2;
+  g.game.tapControl(SStateInventory::kSpellsTab);
+  g.game.tapControl(SStateInventory::kFirstSchoolId + 6);
+}
+
+}  // namespace
+
 TEST(InventoryListRows, TheCompactSheetLeavesTheTitleOutButTheQuestsKeepIt) {
   SheetGame g;  // 240x320, a compact screen
   ASSERT_TRUE(g.OpenSheet(4));
@@ -29,11 +40,9 @@ TEST(InventoryListRows, TheCompactSheetLeavesTheTitleOutButTheQuestsKeepIt) {
 TEST(InventoryListRows, AMagicItemAloneOfItsKindShowsNoCount) {
   SheetGame g;
   ASSERT_TRUE(g.Open());
-  g.player().race = 2;
   SItem* scroll = g.Make("base_scroll_fireball");
   ASSERT_NE(scroll, nullptr);
-  g.game.tapControl(SStateInventory::kSpellsTab);
-  g.game.tapControl(SStateInventory::kFirstSchoolId + 6);
+  ShowMagicItems(g);
   SString name;
   scroll->type->GetDisplayName(g.core().world.rules, nullptr, name, false);
   EXPECT_EQ(g.Rows(), std::vector<std::string>{std::string(1, char(181)) + name.CStr()});
@@ -70,12 +79,10 @@ TEST(InventoryListRows, ThePoisonCategoryIsListed) {
 TEST(InventoryListRows, AnEmptyWandWithoutItsOwnEnchantmentHasNoRow) {
   SheetGame g;
   ASSERT_TRUE(g.Open());
-  g.player().race = 2;
   SItem* wand = g.Make("base_wand_empty");
   ASSERT_NE(wand, nullptr);
   ASSERT_EQ(wand->type->subtype, 5);
   wand->count = 3;
-  g.game.tapControl(SStateInventory::kSpellsTab);
-  g.game.tapControl(SStateInventory::kFirstSchoolId + 6);
+  ShowMagicItems(g);
   EXPECT_TRUE(g.Rows().empty());
 }

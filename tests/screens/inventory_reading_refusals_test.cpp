@@ -3,7 +3,6 @@
 // book cannot teach a skill barred for the player's race or raise one past twice its governing attribute
 // (it says so, and does not count as read).
 #include "InventoryGame.h"
-#include "world/SEffect.h"
 
 #include <gtest/gtest.h>
 
@@ -63,22 +62,11 @@ TEST(InventoryReadingRefusals, ABookCannotTeachABarredSkillOrPastItsLimit) {
                {2, "base_undeadmagic", 12, 10, "You can't learn Undead Magic, because you aren't undead."},
                {2, "base_lightweapon", 2, 80, "You can't learn from this book."}};
   for (const auto& c : cases) {
-    SEffectList* list = new SEffectList;
-    SEffect* e = new SEffect;
-    e->SetName(c.skillName);
-    e->base = 5;
-    list->Add(e);
-    delete notes->enchantment;
-    notes->enchantment = list;
     p.race = c.race;
     p.attributes[2] = 40;
     p.attributes[4] = 40;
     p.skills[c.skill] = c.value;
-    p.itemsRead.Clear();
-    p.inventory.DeleteAllItems();
-    g.Make("base_book_notes");
-    g.Refresh();
-    ASSERT_TRUE(g.Select("base_book_notes"));
+    ASSERT_TRUE(g.NotesTeaching(c.skillName, 5));
     g.game.tapControl(SStateInventory::kUseId);
     ASSERT_EQ(g.game.openChild(), &g.inv().reading.box) << c.skillName;
     EXPECT_EQ(BoxText(g).rfind(c.message, 0), 0u) << BoxText(g);
@@ -111,10 +99,7 @@ TEST(InventoryReadingRefusals, AnUnusableTypeIsRefusedByItsKind) {
     ASSERT_NE(type, nullptr);
     const u8 saved = type->flags;
     type->flags = u8(saved | 0x10);
-    g.player().inventory.DeleteAllItems();
-    g.Make(c.type);
-    g.Refresh();
-    ASSERT_TRUE(g.Select(c.type));
+    ASSERT_TRUE(g.SelectAlone(c.type));
     g.inv().UseSelected();
     EXPECT_EQ(g.Title(), c.title) << c.type;
     EXPECT_EQ(g.inv().page, SStateInventory::kItemsPage) << c.type;

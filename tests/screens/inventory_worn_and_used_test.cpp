@@ -23,10 +23,7 @@ TEST(InventoryWornAndUsed, AnUnusableTypeIsRefusedWithItsVerb) {
     ASSERT_NE(type, nullptr);
     const u8 saved = type->flags;
     type->flags = u8(saved | 0x10);
-    g.player().inventory.DeleteAllItems();
-    g.Make(c.type);
-    g.Refresh();
-    ASSERT_TRUE(g.Select(c.type));
+    ASSERT_TRUE(g.SelectAlone(c.type));
     g.Confirm();
     EXPECT_EQ(g.Title(), std::string("You cannot ") + c.verb + " this item.") << c.type;
     for (u32 slot = 1; slot <= 13; ++slot) EXPECT_EQ(g.player().Equipped(slot), nullptr) << c.type << " " << slot;
