@@ -1,5 +1,6 @@
 // Details of the inventory's list pages: the compact screens' sheet sub-pages leave the description's
-// title out while their quests page shows it; a magic item alone of its kind shows no count.
+// title out while their quests page shows it; a magic item alone of its kind shows no count and is
+// described under its name.
 #include "SheetGame.h"
 #include "world/SItemTable.h"
 #include "world/SPeopleTables.h"
@@ -46,6 +47,9 @@ TEST(InventoryListRows, AMagicItemAloneOfItsKindShowsNoCount) {
   SString name;
   scroll->type->GetDisplayName(g.core().world.rules, nullptr, name, false);
   EXPECT_EQ(g.Rows(), std::vector<std::string>{std::string(1, char(181)) + name.CStr()});
+  // Its description: the scroll's name over its enchantment and the spell's effects.
+  EXPECT_EQ(std::string(g.inv().pageDescription.title.CStr()), name.CStr());
+  EXPECT_NE(g.Body().find("|- "), std::string::npos) << g.Body();
 }
 
 // On a large screen the abilities' description has the ability's title over its effects.

@@ -107,3 +107,20 @@ TEST(InventoryReadingRefusals, AnUnusableTypeIsRefusedByItsKind) {
     type->flags = saved;
   }
 }
+
+// A spellbook teaches once: read again, it opens without a word about the spell.
+TEST(InventoryReadingRefusals, ASpellbookReadAgainSaysNothingMore) {
+  InventoryGame g;
+  ASSERT_TRUE(g.Open());
+  g.player().race = 2;
+  ASSERT_TRUE(g.SelectAlone("base_spellbook_cure"));
+  g.game.tapControl(SStateInventory::kUseId);
+  ASSERT_EQ(g.game.openChild(), &g.inv().reading.box);
+  g.game.frame();
+  g.game.press(3006);
+  g.game.tapControl(SDialogItemRead::kCloseId);
+  ASSERT_EQ(g.inv().page, SStateInventory::kItemsPage);
+  EXPECT_TRUE(g.player().HasReadItem("base_spellbook_cure"));
+  g.game.tapControl(SStateInventory::kUseId);
+  EXPECT_EQ(g.game.openChild(), &g.inv().reading);
+}

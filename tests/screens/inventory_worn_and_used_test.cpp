@@ -153,3 +153,17 @@ TEST(InventoryWornAndUsed, TheTitleColourMarksMagicalAndSpecialItems) {
   EXPECT_EQ(g.inv().description.useColourC, 1u);
   type->flags = saved;
 }
+
+// In the bag's view the confirm key equips nothing: the item stays in the bag.
+TEST(InventoryWornAndUsed, TheBagsViewEquipsNothing) {
+  InventoryGame g;
+  ASSERT_TRUE(g.Open());
+  SItem* sword = g.Make("base_weap_shortswordcheap", g.inv().container);
+  ASSERT_NE(sword, nullptr);
+  g.game.tapControl(SStateInventory::kTakeId);
+  ASSERT_EQ(g.inv().containerView, 1u);
+  ASSERT_TRUE(g.Select("base_weap_shortswordcheap"));
+  g.Confirm();
+  EXPECT_EQ(g.player().Equipped(5), nullptr);
+  EXPECT_EQ(g.inv().container->GetItemCount(), 1u);
+}

@@ -1,6 +1,6 @@
 // Raw pixels and fills: raw pixels larger than their control show their centre, a keyed tiled fill leaves
-// its transparent pixels to what lies beneath while an opaque one covers them, and a picture's fill is
-// black.
+// its transparent pixels to what lies beneath while an opaque one covers them, a panel fill is keyed as
+// set, and a picture's fill is black.
 #include "ImageEncode.h"
 #include "UiRig.h"
 #include "core/ui/SPicCtrl.h"
@@ -9,6 +9,19 @@
 #include <gtest/gtest.h>
 
 #include <vector>
+
+namespace {
+
+// The fill placed, set and painted over a dark blue screen.
+void PaintOverBlue(UiRig& rig, SFillBmpCtrl& fill, u16 x, u16 y, u16 w, u16 h, u32 tileMode, u32 keyed) {
+  fill.SetRect(x, y, w, h);
+  fill.tileMode = tileMode;
+  fill.keyed = keyed;
+  rig.core.display->FillRect(0, 0, 240, 320, 0x0010);
+  fill.Paint();
+}
+
+}  // namespace
 
 TEST(PictureFills, RawPixelsLargerThanTheControlShowTheirCentre) {
   UiRig rig(7, 240, 320);
@@ -50,12 +63,8 @@ TEST(PictureFills, AKeyedTileLeavesItsClearPixels) {
   for (const u32 keyed : {1u, 0u}) {
     SFillBmpCtrl fill;
     fill.Attach(&owner);
-    fill.SetRect(40, 40, 20, 10);
     fill.SetPicture(image);
-    fill.tileMode = 1;
-    fill.keyed = keyed;
-    rig.core.display->FillRect(0, 0, 240, 320, 0x0010);
-    fill.Paint();
+    PaintOverBlue(rig, fill, 40, 40, 20, 10, 1, keyed);
     EXPECT_EQ(rig.Pixel(41, 41), keyed ? 0x0010 : kColorKey565) << keyed;  // a clear pixel of the first tile
     EXPECT_EQ(rig.Pixel(49, 41), keyed ? 0x0010 : kColorKey565) << keyed;  // of the second, tiled on
     EXPECT_EQ(rig.Pixel(45, 41), 0x8000) << keyed;
@@ -84,4 +93,32 @@ TEST(PictureFills, ANewPictureFillsWithBlack) {
   p.Paint();
   EXPECT_EQ(rig.Pixel(110, 105), 0x001F);
   EXPECT_EQ(rig.Pixel(110, 125), 0);
+}
+
+// A panel fill draws its three pieces keyed or opaque as set: keyed, the background shows through the
+// pieces' clear pixels, as the core's own panel drawing leaves it.
+TEST(PictureFills, APanelFillIsKeyedAsSet) {
+  UiRig rig(7, 240, 320);
+  ASSERT_TRUE(rig.ready);
+  SDialog owner;
+  owner.Attach(&rig.core);
+  SImageEntry* const* set = &rig.core.pictures[1];
+  auto screen = [&] {
+    std::vector<u16> out;
+    for (i32 y = 40; y < 110; ++y)
+      for (i32 x = 20; x < 110; ++x) out.push_back(rig.Pixel(x, y));
+    return out;
+  };
+  std::vector<u16> drawn[2];
+  for (const u32 keyed : {0u, 1u}) {
+    SFillBmpCtrl fill;
+    fill.Attach(&owner);
+    fill.SetPanel(set);
+    PaintOverBlue(rig, fill, 20, 40, 90, 70, 0, keyed);
+    drawn[keyed] = screen();
+    rig.core.display->FillRect(0, 0, 240, 320, 0x0010);
+    rig.core.DrawPanel3H(set, keyed, 20, 40, 90, 70);
+    EXPECT_EQ(drawn[keyed], screen()) << keyed;
+  }
+  EXPECT_NE(drawn[0], drawn[1]);  // the pieces have clear pixels
 }
