@@ -4,6 +4,7 @@
 #include "game/SStateGame.h"
 #include "game/WalkGame.h"
 #include "screens/SStateInventory.h"
+#include "world/SEffect.h"
 #include "world/SItemTable.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,28 @@ struct InventoryGame : WalkGame {
       }
     }
     return false;
+  }
+  // The pack holding one item of the type alone, its cell selected.
+  bool SelectAlone(const char* name) {
+    player().inventory.DeleteAllItems();
+    if (!Make(name)) return false;
+    Refresh();
+    return Select(name);
+  }
+  // The notes made a book teaching `amount` of the skill named (their effect list replaced; the caller
+  // deletes it at the end), alone in the pack and selected, with no book read yet.
+  bool NotesTeaching(const char* skill, i16 amount) {
+    SItemType* notes = Type("base_book_notes");
+    if (!notes) return false;
+    auto* list = new SEffectList;
+    auto* e = new SEffect;
+    e->SetName(skill);
+    e->base = amount;
+    list->Add(e);
+    delete notes->enchantment;
+    notes->enchantment = list;
+    player().itemsRead.Clear();
+    return SelectAlone("base_book_notes");
   }
   // The confirm key on the selected cell: equip or remove it (armament), or use it.
   void Confirm() { game.press(3006); }

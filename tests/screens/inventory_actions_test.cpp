@@ -175,18 +175,7 @@ TEST(InventoryActions, SkillBooksFromOddData) {
       {"base_lightweapon", -50, "Your Light Weapon skill has been decreased by 50.", 0},
   };
   for (const auto& c : cases) {
-    SEffectList* list = new SEffectList;
-    SEffect* e = new SEffect;
-    e->SetName(c.skill);
-    e->base = c.amount;
-    list->Add(e);
-    delete notes->enchantment;
-    notes->enchantment = list;
-    p.itemsRead.Clear();
-    p.inventory.DeleteAllItems();
-    g.Make("base_book_notes");
-    g.Refresh();
-    ASSERT_TRUE(g.Select("base_book_notes"));
+    ASSERT_TRUE(g.NotesTeaching(c.skill, c.amount));
     g.game.tapControl(SStateInventory::kUseId);
     EXPECT_EQ(BoxText(g.inv().reading), c.message) << c.skill;
     EXPECT_EQ(p.skills[2], c.after) << c.skill;
@@ -200,7 +189,7 @@ TEST(InventoryActions, SkillBooksFromOddData) {
 }
 
 // Dropping and taking between the pack and the bag: the views, counts, money capped at 1,000,000,000,
-// the gold and pack text; a double tap within 400 ms takes, one after 401 ms only selects.
+// the gold and pack text; a double tap within 1 to 400 ms takes, one after 401 ms (or at once) only selects.
 TEST(InventoryActions, DropAndTake) {
   InventoryGame g;
   ASSERT_TRUE(g.Open());
@@ -223,16 +212,23 @@ TEST(InventoryActions, DropAndTake) {
   g.player().money = kMoneyCap - 30;
   g.Refresh();
   ASSERT_TRUE(g.Select("base_money_100"));
+  g.MarkSounds();
   g.game.tapControl(SStateInventory::kTakeId);
+  EXPECT_EQ(g.Sounds(), std::vector<std::string>{"bsnd_money"});
   EXPECT_EQ(g.player().money, kMoneyCap);
   SString taken("You have taken 100 gold.");
   SGameCore::ConvertNumberGlyphs(taken);  // the digits in the game font's small glyphs
   EXPECT_EQ(g.Title(), taken.CStr());
-  EXPECT_EQ(std::string(g.inv().goldText.text.CStr()).rfind("Gold:", 0), 0u);
+  SString purse("Gold: 1B");
+  SGameCore::ConvertNumberGlyphs(purse);
+  EXPECT_EQ(std::string(g.inv().goldText.text.CStr()).rfind(purse.CStr(), 0), 0u);
 
   // Double taps on the bread's cell.
   ASSERT_TRUE(g.Select("base_food_bread"));
   g.inv().lastTapped = g.inv().grid.selected;
+  g.inv().lastTapTick = GetTicks();  // at the same moment: no double tap
+  g.inv().OnCommand(SStateInventory::kGridId);
+  EXPECT_EQ(bag->GetItemCount(), 1u);
   g.inv().lastTapTick = GetTicks() - 401;
   g.inv().OnCommand(SStateInventory::kGridId);
   EXPECT_EQ(bag->GetItemCount(), 1u);  // only selected
@@ -351,6 +347,7 @@ TEST(InventoryActions, ClosingAndTheMainMenu) {
   } cases[] = {
       {capacity, nullptr},
       {capacity + 1, "You carry too much - your attack capabilities are decreased."},
+      {i64(capacity) * 3 / 2, "You carry too much - your attack capabilities are decreased."},
       {i64(capacity) * 3 / 2 + 1, "You carry way too much - you can't move."},
   };
   for (const auto& c : cases) {
@@ -367,10 +364,11 @@ TEST(InventoryActions, ClosingAndTheMainMenu) {
     const size_t before = g.game.messages().size();
     g.game.tapControl(SStateInventory::kCloseId);
     ASSERT_TRUE(g.game.waitUntil(GameHarness::stateIs(kStateGame), 10));
-    bool found = false;
+    // The one load warning expected, or none at all.
+    std::string warning;
     for (size_t i = before; i < g.game.messages().size(); ++i)
-      found = found || (c.message && g.game.messages()[i].text == c.message);
-    EXPECT_EQ(found, c.message != nullptr) << c.weight;
+      if (g.game.messages()[i].text.rfind("You carry", 0) == 0) warning = g.game.messages()[i].text;
+    EXPECT_EQ(warning, c.message ? c.message : "") << c.weight;
     g.Settle();
     ASSERT_TRUE(g.Reopen());
   }

@@ -34,6 +34,10 @@ TEST(InventoryItems, PortraitOpensThePackAndCategoriesFilter) {
   EXPECT_TRUE(g.inv().categoryButtons[7].IsLatched());
   g.game.tapControl(314);  // books show the spellbook too
   EXPECT_EQ(g.inv().grid.SlotCount(), 2u);
+  g.game.tapControl(318);  // the rest: the money
+  EXPECT_EQ(g.inv().category, 8u);
+  ASSERT_EQ(g.inv().grid.SlotCount(), 1u);
+  EXPECT_STREQ(g.inv().grid.Slot(0)->type->name.Text(), "base_money_100");
   g.game.tapControl(310);
   EXPECT_EQ(g.inv().grid.SlotCount(), 4u);
 }

@@ -135,14 +135,22 @@ TEST(InventoryLists, PagingAndLineScrolling) {
   g.AddEffect(u32(perPage + 1), kSourceCondition, nullptr, 1, 0, 1);
   g.Rebuild();
   ASSERT_TRUE(g.Enabled(kEffectsDown));
+  // The description shown is the newly selected row's, as showing it again gives.
+  auto describesTheSelectedRow = [&] {
+    const std::string shown = g.Flat();
+    g.inv().ShowSelectedRow();
+    return shown == g.Flat();
+  };
   g.game.tapControl(kEffectsDown);
   EXPECT_EQ(g.inv().pageList.firstRow, perPage);
   EXPECT_EQ(g.inv().pageList.selected, perPage);
   EXPECT_EQ(g.inv().pageList.SelectedKeyText(), std::to_string(perPage + 1));
+  EXPECT_TRUE(describesTheSelectedRow());
   EXPECT_FALSE(g.Enabled(kEffectsDown));
   EXPECT_TRUE(g.Enabled(kEffectsUp));
   g.game.tapControl(kEffectsUp);
   EXPECT_EQ(g.inv().pageList.selected, 0);
+  EXPECT_TRUE(describesTheSelectedRow());
 
   // The quests' description: one line keeps both buttons off, three lines take down twice.
   SQuest* cellar = g.core().world.rules.quests.FindByName("base_quest_cellar");

@@ -268,13 +268,15 @@ TEST(Pictures, SizingScalingAndKeyedPictures) {
   EXPECT_EQ(rig.Pixel(10, 10), 0x07E0);
 }
 
+// The marker at the ends, at the centre, and between: a negative value left of the centre, a positive one
+// right of it, in proportion.
 TEST(Pictures, GradientMarkerAtTheEndsAndTheMiddle) {
   UiRig rig(7, 240, 320);
   ASSERT_TRUE(rig.ready);
   SDialog owner;
   owner.Attach(&rig.core);
   const u16 marker = MakeColor565(0x0000A0);
-  for (const auto& [value, at] : std::vector<std::pair<i32, i32>>{{-100, 0}, {-500, 0}, {100, 96}, {0, 48}}) {
+  for (const auto& [value, at] : std::vector<std::pair<i32, i32>>{{-100, 0}, {-500, 0}, {100, 96}, {0, 48}, {-50, 25}, {50, 71}}) {
     SGradientCtrl g;
     g.Attach(&owner);
     g.SetDefaults();
