@@ -197,4 +197,35 @@ TEST(TownPortalRules, AMapDenyingOnlyTheMarkLeavesRecallAndThePortal) {
   EXPECT_EQ(w.state.events[0]->numberA, 1u) << "the teleport's fade";
 }
 
+// The events the effects queue reach their own actions, the information with the detail it carries.
+TEST(SpellActionEvents, EachKindRunsItsOwnAction) {
+  PortalWorld w;
+  w.core.player.Attach(&w.core);
+  SMonster& t = w.Template();
+  t.label = "Rat";
+  SMapMonster* m = w.Place(t, 17, 15);
+  ASSERT_NE(m, nullptr);
+  w.state.QueueTargetInfo(w.area, m, 19);
+  w.state.ProcessEvents(false);
+  ASSERT_EQ(w.state.events.Count(), 1u);
+  EXPECT_STREQ(w.state.events[0]->textA.CStr(), "Rat\rLevel: 0\rHp: 20\r");
+  const struct {
+    u32 kind;
+    const char* message;  // "" when a dialog opens
+  } cases[] = {
+      {kEventRecall, "You haven't marked any positions to recall."},
+      {kEventTownPortal, "Teleport failed."},
+      {kEventMark, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    w.state.events.DeleteAll();
+    w.state.QueueEventOfKind(c.kind, 0);
+    w.state.ProcessEvents(false);
+    EXPECT_EQ(std::string(w.state.events.Count() ? w.state.events[0]->textA.CStr() : ""), c.message);
+  }
+  EXPECT_EQ(w.state.subDialog, &w.state.markRecall);
+  EXPECT_EQ(w.state.markRecall.mode, 1u) << "marking";
+}
+
 }  // namespace
