@@ -131,7 +131,8 @@ TEST(FightTurnRules, TheBlowOnItsWayMeetsTheShieldThePlayerHoldsTowardIt) {
   }
 }
 
-// After an act the next waits six frames, three on large screens.
+// An act winds up (only that bit of the three); after it the next waits six frames, three on large
+// screens.
 TEST(FightTurnRules, TheActsCooldownIsHalvedOnLargeScreens) {
   for (u32 large : {0u, 1u}) {
     SCOPED_TRACE(large);
@@ -141,8 +142,10 @@ TEST(FightTurnRules, TheActsCooldownIsHalvedOnLargeScreens) {
     ASSERT_NE(m, nullptr);
     w.Number();
     w.state.ScanFightRange(false, 0, 0);
+    m->flags |= 64 | 128;
     w.state.UpdateMovingObjects();
     EXPECT_EQ(w.Record(m)->kind, kFightActed);
+    EXPECT_EQ(m->flags & 0xE0, 32) << "winding up, neither walking nor striking";
     EXPECT_EQ(w.state.actCooldown, large ? 2u : 5u);
   }
 }
@@ -195,6 +198,32 @@ TEST(FightTurnRules, TheReachOfTheDangerAndOfBusyMonsters) {
   ASSERT_NE(six, nullptr);
   six->poisonShown = 3;
   EXPECT_TRUE(b.state.IsMonsterBusyNear());
+}
+
+// The first of a cell's two monsters walks off: the one left moves into the first slot, on the cell and in
+// its render cell. Clearing the list forgets the monster the sounds were picked from.
+TEST(FightTurnRules, TheMonsterLeftBehindTakesTheFirstSlot) {
+  FightRules w;
+  w.Seed(1);
+  SMapMonster* walker = w.Place(w.Template(2, 1), 17, 12);
+  SMapMonster* calm = w.Place(w.Template(2, 1, 0), 17, 12);
+  ASSERT_NE(calm, nullptr);
+  w.Number();
+  w.state.ScanFightRange(false, 0, 0);
+  ASSERT_EQ(w.Record(walker)->kind, kFightLineUp);
+  for (int i = 0; i < 20 && w.state.FindFightRecord(*walker); ++i) w.state.UpdateMovingObjects();
+  EXPECT_EQ(w.Cell(17, 13).monsterId[0], walker->id);
+  EXPECT_EQ(w.Cell(17, 12).monsterId[0], calm->id);
+  EXPECT_EQ(w.Cell(17, 12).monsterId[1], 0);
+  EXPECT_EQ(w.state.scene.Cell(17 + 35 * 12)[RenderCell::kMonster1], calm->displayIndex);
+  EXPECT_EQ(w.state.scene.Cell(17 + 35 * 12)[RenderCell::kMonster2], 0);
+
+  w.state.ScanFightRange(false, 0, 0);
+  w.state.UpdateMovingObjects();
+  ASSERT_NE(w.state.soundPick, nullptr);
+  w.state.ClearFightList();
+  EXPECT_TRUE(w.state.fightList.IsEmpty());
+  EXPECT_EQ(w.state.soundPick, nullptr);
 }
 
 }  // namespace
