@@ -1,0 +1,158 @@
+// Scene preparation at its edges, on a window filled by hand with the player at (17, 17) facing north:
+// which monsters are drawn and when their records are rebuilt, the idle frames, the far distance by the
+// hour and the sky's visibility, and what the faced label names (and where its panels stand).
+#include "MonsterWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct SceneWindow : MonsterWindow {
+  u16* RenderCellOf(i32 x, i32 y) { return state.scene.Cell(u32(x + 35 * y)); }
+  std::string Label() {
+    state.UpdateFacedLabel();
+    return state.labels[0].shown ? state.labels[0].text.CStr() : "";
+  }
+};
+
+// A monster bound to a switched-off object is not drawn; switched on, it is.
+TEST(SceneRules, AMonsterOfASwitchedOffObjectIsNotDrawn) {
+  SceneWindow w;
+  SMapMonster* m = w.Place(w.Template(), 17, 14);
+  ASSERT_NE(m, nullptr);
+  m->objectId = 5;
+  SMapObjectInst* o = w.AddObject(5, 20, 20, 0);
+  w.Number();
+  EXPECT_EQ(w.RenderCellOf(17, 14)[RenderCell::kMonster1], 0);
+  o->state = 1;
+  w.state.RebuildCell(17, 14);
+  EXPECT_EQ(w.RenderCellOf(17, 14)[RenderCell::kMonster1], m->displayIndex);
+}
+
+// A monster whose countdown is above 5 keeps its draw record when the records are rebuilt.
+TEST(SceneRules, ABusyMonstersDrawRecordIsLeftAlone) {
+  SceneWindow w;
+  SMapMonster* m = w.Place(w.Template(), 17, 14);
+  ASSERT_NE(m, nullptr);
+  w.Number();
+  ASSERT_EQ(w.Draw(*m)[MonsterDraw::kX], 32768);
+  w.Draw(*m)[MonsterDraw::kX] = 1000;
+  m->poisonShown = 6;
+  w.state.BuildMonsterSprites();
+  EXPECT_EQ(w.Draw(*m)[MonsterDraw::kX], 1000);
+  m->poisonShown = 5;
+  w.state.BuildMonsterSprites();
+  EXPECT_EQ(w.Draw(*m)[MonsterDraw::kX], 32768);
+}
+
+// Idle frames run 1, 2, 3, 0 for creatures; people keep theirs.
+TEST(SceneRules, IdleFramesRunRoundFourForCreaturesOnly) {
+  SceneWindow w;
+  SMapMonster* rat = w.Place(w.Template(), 17, 14);
+  SMapMonster* person = w.Place(w.Template(4, 1, 0), 16, 14);
+  ASSERT_NE(person, nullptr);
+  w.Number();
+  std::vector<u32> frames;
+  const u16 personFrame = w.Draw(*person)[MonsterDraw::kFrame];
+  for (int i = 0; i < 5; ++i) {
+    w.state.AnimateMonsterSprites(true, false);
+    frames.push_back((w.Draw(*rat)[MonsterDraw::kFrame] >> 8) & 7);
+  }
+  EXPECT_EQ(frames, (std::vector<u32>{1, 2, 3, 0, 1}));
+  EXPECT_EQ(w.Draw(*person)[MonsterDraw::kFrame], personFrame);
+}
+
+// Outdoors the far distance is (f * v / 100) * 336 cells' worth, f 2 from 6 to 21 o'clock, else 1.
+TEST(SceneRules, TheFarDistanceByTheHourAndTheSkysVisibility) {
+  SceneWindow w;
+  w.Joined();
+  const struct {
+    u32 hour;
+    u8 visibility;
+    i32 far;
+  } cases[] = {{21, 100, 672}, {22, 100, 336}, {6, 100, 672}, {5, 100, 336}, {12, 60, 336}, {23, 60, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "hour " << c.hour << ", visibility " << int(c.visibility));
+    w.state.skyChoice.visibility = c.visibility;
+    w.state.window.minutes = c.hour * 60 + 30;
+    w.state.UpdateSkyAndLight(false);
+    EXPECT_EQ(w.state.farDistance, c.far);
+  }
+}
+
+// The label names the first monster ahead up to the visible cells; a wall or a door that is on stops the
+// look, one that is off does not; a person on a wall's side is named only while its object is on.
+TEST(SceneRules, TheFacedLabelLooksAheadToTheFirstThingSeen) {
+  SceneWindow w;
+  SMapMonster* m = w.Place(w.Template(), 17, 14);
+  ASSERT_NE(m, nullptr);
+  w.Number();
+  w.state.visibleCells = 3;
+  EXPECT_EQ(w.Label(), "Monster") << "three cells ahead";
+  w.state.visibleCells = 2;
+  EXPECT_EQ(w.Label(), "");
+  w.state.visibleCells = 3;
+  for (u32 number : {20u, 5u}) {
+    SCOPED_TRACE(number);
+    w.Cell(17, 15).centreType = w.Make(number, number == 5 ? "wall" : "door");
+    w.Cell(17, 15).centreObjectId = 8;
+    SMapObjectInst* o = w.AddObject(8, 17, 15, 1);
+    EXPECT_EQ(w.Label(), "");
+    o->state = 0;
+    EXPECT_EQ(w.Label(), "Monster");
+    w.area->objects.Remove(o);
+    delete o;
+    w.Cell(17, 15).centreType = nullptr;
+  }
+  // A person painted on the wall's south side, facing the player.
+  w.Cell(17, 15).centreType = w.Make(5, "wall");
+  w.Cell(17, 15).sideType[2] = w.Make(12, "npc");
+  w.Cell(17, 15).sideObjectId[2] = 9;
+  SMapObjectInst* npc = w.AddObject(9, 17, 15, 0);
+  npc->targetText = "Hobb";
+  EXPECT_EQ(w.Label(), "");
+  npc->state = 1;
+  EXPECT_EQ(w.Label(), "Hobb");
+  EXPECT_EQ(w.state.labels[0].percent, 100);
+}
+
+// A person in the player's own cell is faced when it stands in front: facing south, from y = 32769 on.
+TEST(SceneRules, APersonInThePlayersCellIsFacedOnlyInFront) {
+  SceneWindow w;
+  SMapMonster* p = w.Place(w.Template(4, 1, 0), 17, 17);
+  ASSERT_NE(p, nullptr);
+  w.Number();
+  w.state.facing = 180;
+  for (auto [y, faced] : {std::pair{32768, false}, std::pair{32769, true}}) {
+    SCOPED_TRACE(y);
+    w.Draw(*p)[MonsterDraw::kY] = u16(y);
+    EXPECT_EQ(w.Label(), faced ? "Monster" : "");
+  }
+}
+
+// A two-line panel is 2h + 11 high and ends 2 pixels above the view's bottom; a one-line panel h + 10, 1
+// pixel above; each is 9/20 of the view wide, 2 pixels in from its side.
+TEST(SceneRules, LabelPanelsByTheirLines) {
+  SceneWindow w;
+  w.state.viewX = 10;
+  w.state.viewY = 20;
+  w.state.viewWidth = 200;
+  w.state.viewHeight = 100;
+  w.state.labels[0].lines = 2;
+  w.state.labels[1].lines = 1;
+  w.state.LayoutLabelPanels();
+  const SLabelPanel &two = w.state.labels[0], &one = w.state.labels[1];
+  EXPECT_EQ(two.width, 90);
+  EXPECT_EQ(two.x, 12);
+  EXPECT_EQ(one.x + one.width, 208);
+  const i32 h = two.height - 11;
+  EXPECT_EQ(h % 2, 0);
+  EXPECT_EQ(one.height, h / 2 + 10);
+  EXPECT_EQ(two.y + two.height, 118);
+  EXPECT_EQ(one.y + one.height, 119);
+}
+
+}  // namespace
