@@ -65,6 +65,33 @@ TEST(SceneRules, IdleFramesRunRoundFourForCreaturesOnly) {
   EXPECT_EQ(w.Draw(*person)[MonsterDraw::kFrame], personFrame);
 }
 
+// A lamp: an animated object that lights its cell brightly each time the cell is refreshed.
+struct Lamp : SMapObjectType {
+  Lamp() {
+    classNumber = 26;
+    animated = 1;
+  }
+  void RefreshCell(SMapObjectInst*, SMapCell*, u16*, u16& light) override { light = 1000; }
+};
+
+// A bright cell gives a fifth of its light to the open cells around it, but not round a wall's corner: a
+// wall in the lamp's row shuts off the cells above and below it.
+TEST(SceneRules, LightSpreadsToTheOpenCellsAroundButNotRoundAWall) {
+  SceneWindow w;
+  Lamp lamp;
+  w.Cell(17, 14).centreType = &lamp;
+  w.Cell(18, 14).centreType = w.Make(5, "wall");
+  w.Number();
+  w.state.CollectVisibleCells(true, false);
+  EXPECT_EQ(w.RenderCellOf(16, 13)[RenderCell::kLight], 256 + 200);
+  EXPECT_EQ(w.RenderCellOf(16, 15)[RenderCell::kLight], 256 + 200);
+  EXPECT_EQ(w.RenderCellOf(17, 13)[RenderCell::kLight], 256 + 200);
+  EXPECT_EQ(w.RenderCellOf(18, 13)[RenderCell::kLight], 256);
+  EXPECT_EQ(w.RenderCellOf(18, 15)[RenderCell::kLight], 256);
+  EXPECT_EQ(w.RenderCellOf(19, 14)[RenderCell::kLight], 256);
+  w.Cell(17, 14).centreType = nullptr;
+}
+
 // Outdoors the far distance is (f * v / 100) * 336 cells' worth, f 2 from 6 to 21 o'clock, else 1.
 TEST(SceneRules, TheFarDistanceByTheHourAndTheSkysVisibility) {
   SceneWindow w;
