@@ -2,6 +2,7 @@
 // which monsters are drawn and when their records are rebuilt, the idle frames, the far distance by the
 // hour and the sky's visibility, and what the faced label names (and where its panels stand).
 #include "MonsterWindow.h"
+#include "script/SScriptContext.h"
 
 #include <gtest/gtest.h>
 
@@ -180,6 +181,50 @@ TEST(SceneRules, LabelPanelsByTheirLines) {
   EXPECT_EQ(one.height, h / 2 + 10);
   EXPECT_EQ(two.y + two.height, 118);
   EXPECT_EQ(one.y + one.height, 119);
+}
+
+// A script's change of a second-layer cell rebuilds that layer; the list is then worked off.
+TEST(SceneRules, AChangedCellIsRebuiltInItsLayer) {
+  SceneWindow w;
+  SScriptContext context;
+  w.core.scriptContext = &context;
+  w.Number();
+  u16* layer2 = w.state.scene.Layer2(u32(5 + 35 * 6));
+  const u16 index = layer2[RenderLayer2::kObject];
+  ASSERT_EQ(index, 2 * (5 + 35 * 6) + 2);
+  layer2[RenderLayer2::kObject] = 0;
+  SChangedObject change;
+  change.layer = 2;
+  change.x = 5;
+  change.y = 6;
+  context.changedObjects.Add(change);
+  w.state.RebuildChangedCells();
+  EXPECT_EQ(layer2[RenderLayer2::kObject], index);
+  EXPECT_EQ(context.changedObjects.Count(), 0u);
+  w.core.scriptContext = nullptr;
+}
+
+// Entering a map ends the old window's fights: its records, the request for a turn, the standby and the
+// cooldown, and the missiles and blows under way.
+TEST(SceneRules, EnteringAMapEndsTheOldWindowsFights) {
+  SceneWindow w;
+  SMapMonster* m = w.Place(w.Template(), 17, 14);
+  ASSERT_NE(m, nullptr);
+  w.Number();
+  w.state.ScanFightRange(false, 0, 0);
+  ASSERT_FALSE(w.state.fightList.IsEmpty());
+  w.state.fightFlag = w.state.standby = w.state.actCooldown = 1;
+  for (u32 kind : {u32(kActionMissile), u32(kActionMonsterAttack)}) {
+    auto* a = new SActionRecord;
+    a->kind = kind;
+    w.state.actions.Add(a);
+  }
+  w.state.EnterMap();
+  EXPECT_TRUE(w.state.fightList.IsEmpty());
+  EXPECT_EQ(w.state.fightFlag, 0u);
+  EXPECT_EQ(w.state.standby, 0u);
+  EXPECT_EQ(w.state.actCooldown, 0u);
+  EXPECT_EQ(w.state.actions.Count(), 0u);
 }
 
 }  // namespace
