@@ -227,4 +227,38 @@ TEST(SceneRules, EnteringAMapEndsTheOldWindowsFights) {
   EXPECT_EQ(w.state.actions.Count(), 0u);
 }
 
+// Each step of an animated texture changes its frame wherever a ground record shows it, in any of the
+// record's three entries.
+TEST(SceneRules, AnAnimatedTextureStepsInEveryEntryOfTheGround) {
+  SceneWindow w;
+  SMapObjectType* water = w.Make(3, "water", {11, 12});
+  water->frameCountA = 2;
+  w.state.EnterMap();
+  u16* ground = w.state.scene.Ground(u32(4 + 35 * 4));
+  for (u32 k = 0; k < 3; ++k) ground[GroundRecord::kTexture + k] = 11;
+  w.state.AnimateTextures();
+  for (u32 k = 0; k < 3; ++k) EXPECT_EQ(ground[GroundRecord::kTexture + k], 12) << k;
+}
+
+// A door of either door kind near the player is ticked each frame.
+struct TickedDoor : SMapObjectType {
+  explicit TickedDoor(u8 number) { classNumber = number; }
+  void AnimateTick(SMapObjectInst*, i32, i32, SMapCell*, u16*, u16&) override { ++ticks; }
+  u32 ticks = 0;
+};
+
+TEST(SceneRules, DoorsOfBothKindsNearThePlayerAreTicked) {
+  SceneWindow w;
+  TickedDoor plain(20), other(22), far(22);
+  w.Cell(17, 12).centreType = &plain;
+  w.Cell(23, 17).centreType = &other;
+  w.Cell(24, 17).centreType = &far;
+  w.Number();
+  w.state.CollectObjects();
+  EXPECT_EQ(plain.ticks, 1u);
+  EXPECT_EQ(other.ticks, 1u);
+  EXPECT_EQ(far.ticks, 0u) << "seven cells off";
+  for (auto [x, y] : {std::pair{17, 12}, std::pair{23, 17}, std::pair{24, 17}}) w.Cell(x, y).centreType = nullptr;
+}
+
 }  // namespace

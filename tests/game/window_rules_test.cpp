@@ -177,4 +177,26 @@ TEST(WindowRules, WallsPassagesAndCentreObjectsInTheMonsterEntryTest) {
   EXPECT_TRUE(w.state.window.IsSolidWall(10, 8));
 }
 
+// An object on a side of the second layer has that layer's side type; a bag put at a position no slot of
+// the window shows is left as it was; with the player outside the window only "no cell" is the player's.
+TEST(WindowRules, SecondLayerSidesUnshownBagsAndThePlayerOutside) {
+  PlaceWindow w;
+  SMapObjectType* banner = w.Make(15, "banner");
+  w.state.window.Faces(5, 5)->sideType[1] = banner;
+  w.state.window.Faces(5, 5)->sideObjectId[1] = 4;
+  SMapObjectInst* o = w.AddObject(4, 5, 5);
+  EXPECT_EQ(w.state.window.GetPlacedObjectType(*w.area, *o), banner);
+
+  SMapArea* around = w.Joined();
+  SItemContainer* bag = around->AddContainer();
+  ASSERT_NE(bag, nullptr);
+  bag->cellX = bag->cellY = 10;
+  EXPECT_TRUE(w.state.window.PlaceBagInCell(*around, *bag, 10, 10)) << "the middle of a neighbour is not shown";
+  EXPECT_EQ(bag->cellX, 10);
+
+  w.state.window.playerX = -1;
+  EXPECT_TRUE(w.state.window.IsPlayerCell(nullptr));
+  EXPECT_FALSE(w.state.window.IsPlayerCell(&w.Cell(0, 0)));
+}
+
 }  // namespace
