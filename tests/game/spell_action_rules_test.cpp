@@ -1,8 +1,11 @@
 // Spell and ability actions as a player meets them: the town portal tries the tiles around the player's
 // ring by ring, each ring's row above, its row below, then its left and right columns, up to the
-// nineteenth ring; the target's information names the monster as its label does, never by its key.
+// nineteenth ring; the target's information names the monster as its label does, never by its key, and
+// adds each line only past its detail; a map that denies only the mark leaves recall and the portal.
 #include "MonsterWindow.h"
 #include "core/ui/SDialogMessage.h"
+#include "player/SPlayer.h"
+#include "world/SEffectKinds.h"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +127,105 @@ TEST(TargetInfoRules, TheMonsterIsNamedByItsLabelNotItsKey) {
   w.state.ShowTargetInfo(w.area, m, 10);
   ASSERT_EQ(w.state.events.Count(), 1u);
   EXPECT_STREQ(w.state.events[0]->textA.CStr(), "base_rat\rLevel: 2\rHp: 20\r");
+}
+
+// Each line comes only past its detail: 30 shows no experience, 40 no attributes, 50 no effects. The
+// attributes are the monster's with its lasting effects, and the text is a box the player closes.
+TEST(TargetInfoRules, EachLineComesOnlyPastItsDetail) {
+  MonsterWindow w;
+  SMonster& t = w.Template();
+  t.label = "Rat";
+  t.level = 3;
+  t.experience = 12;
+  t.attribute1 = 5, t.attribute2 = 6, t.attribute3 = 7, t.attribute4 = 8;
+  SMapMonster* m = w.Place(t, 17, 15);
+  ASSERT_NE(m, nullptr);
+  m->hp = 9;
+  w.area->AddMonsterEffect(m->id, 4, 3, EffectKind::kFortifyAttribute, 1, nullptr);
+  const struct {
+    u32 detail;
+    const char* text;
+  } cases[] = {
+      {30, "Rat\rLevel: 3\rHp: 9/20\r"},
+      {40, "Rat\rLevel: 3\rHp: 9/20\rXp: 12\r"},
+      {50, "Rat\rLevel: 3\rHp: 9/20\rXp: 12\rStr:9, Dex:6, End:7, Int:8\r"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.detail);
+    w.state.events.DeleteAll();
+    w.state.ShowTargetInfo(w.area, m, c.detail);
+    ASSERT_EQ(w.state.events.Count(), 1u);
+    EXPECT_STREQ(w.state.events[0]->textA.CStr(), c.text);
+    EXPECT_EQ(w.state.events[0]->buttons, SDialogMessage::kOk);
+  }
+  // Only a queued information holds the next back; a message waiting before it does not.
+  w.state.events.DeleteAll();
+  w.state.QueueMessage("Hello", SDialogMessage::kOk, nullptr);
+  w.state.QueueTargetInfo(w.area, m, 30);
+  ASSERT_EQ(w.state.events.Count(), 2u);
+  EXPECT_EQ(w.state.events[1]->kind, u32(kEventTargetInfo));
+}
+
+// A map that denies the mark but not teleport magic: recall opens its list and the portal takes the
+// player with the teleport's fade; a portal that finds no town says so with a click.
+TEST(TownPortalRules, AMapDenyingOnlyTheMarkLeavesRecallAndThePortal) {
+  PortalWorld w;
+  w.core.player.Attach(&w.core);
+  w.area->flags = 8;
+  auto* mark = new SMarkedPosition;
+  mark->worldName.Assign("base");
+  mark->mapName.Assign("base_hand");
+  w.core.player.markedPositions.Add(mark);
+  w.state.BeginRecall();
+  EXPECT_EQ(w.state.events.Count(), 0u);
+  EXPECT_EQ(w.state.subDialog, &w.state.markRecall);
+  EXPECT_EQ(w.state.subMode, SStateGame::kMarkRecall);
+  w.core.player.markedPositions.DeleteAll();
+
+  w.state.events.DeleteAll();
+  w.state.BeginTownPortal();
+  ASSERT_EQ(w.state.events.Count(), 1u);
+  EXPECT_STREQ(w.state.events[0]->textA.CStr(), "Teleport failed.");
+  EXPECT_STREQ(w.state.events[0]->sound.CStr(), "bsnd_click");
+
+  w.Town(21, 21);
+  w.state.events.DeleteAll();
+  w.state.BeginTownPortal();
+  ASSERT_EQ(w.state.events.Count(), 1u);
+  EXPECT_EQ(w.state.events[0]->kind, u32(kEventTransition));
+  EXPECT_STREQ(w.state.events[0]->textA.CStr(), PortalOf(21, 21).c_str());
+  EXPECT_EQ(w.state.events[0]->numberA, 1u) << "the teleport's fade";
+}
+
+// The events the effects queue reach their own actions, the information with the detail it carries.
+TEST(SpellActionEvents, EachKindRunsItsOwnAction) {
+  PortalWorld w;
+  w.core.player.Attach(&w.core);
+  SMonster& t = w.Template();
+  t.label = "Rat";
+  SMapMonster* m = w.Place(t, 17, 15);
+  ASSERT_NE(m, nullptr);
+  w.state.QueueTargetInfo(w.area, m, 19);
+  w.state.ProcessEvents(false);
+  ASSERT_EQ(w.state.events.Count(), 1u);
+  EXPECT_STREQ(w.state.events[0]->textA.CStr(), "Rat\rLevel: 0\rHp: 20\r");
+  const struct {
+    u32 kind;
+    const char* message;  // "" when a dialog opens
+  } cases[] = {
+      {kEventRecall, "You haven't marked any positions to recall."},
+      {kEventTownPortal, "Teleport failed."},
+      {kEventMark, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    w.state.events.DeleteAll();
+    w.state.QueueEventOfKind(c.kind, 0);
+    w.state.ProcessEvents(false);
+    EXPECT_EQ(std::string(w.state.events.Count() ? w.state.events[0]->textA.CStr() : ""), c.message);
+  }
+  EXPECT_EQ(w.state.subDialog, &w.state.markRecall);
+  EXPECT_EQ(w.state.markRecall.mode, 1u) << "marking";
 }
 
 }  // namespace
