@@ -1,54 +1,38 @@
-// The enchanting dialog's sounds and its list's selection: every button, and closing an entry editor,
-// plays the second click; the selection stays where it was when an entry is added and goes back to the
-// first row when the selected last entry is removed.
+// The enchanting dialogs' sounds, the enchanting list's selection and the picker's paging: every button,
+// and closing an entry editor or a message, plays its click; the selection stays where it was when an
+// entry is added and goes back to the first row when the selected last entry is removed; the picker
+// recalculates the equipment's effects whenever it or one of its dialogs ends.
 #include "EnchantRig.h"
+#include "support/MakeEffect.h"
 
 namespace {
 
-struct ClickRig : EnchantRig {
-  ClickRig() : EnchantRig(WithSound()) {}
-  static GameHarness::Options WithSound() {
-    GameHarness::Options o;
-    o.soundDevice = true;
-    return o;
-  }
-  // The sounds asked for by the command, by name.
-  std::vector<std::string> SoundsOf(u16 code) {
-    const size_t mark = game->sounds().size();
-    enchant().OnCommand(code);
-    std::vector<std::string> out;
-    for (size_t i = mark; i < game->sounds().size(); ++i)
-      if (game->sounds()[i].what == "sound") out.push_back(game->sounds()[i].name);
-    return out;
-  }
-};
-
-const std::vector<std::string> kSecond = {"#4032"};
+const std::vector<std::string> kFirst = {"#4031"}, kSecond = {"#4032"};
 
 TEST(EnchantingClicks, EveryButtonAndEveryEditorCloseClicksTheSecondSound) {
-  ClickRig rig;
+  EnchantRig rig(EnchantRig::WithSound());
   ASSERT_TRUE(rig.ready);
   SItem* mail = rig.Give("base_armor_chain");
   SDialogEnchant& e = rig.OpenEnchant(rig.Merchant(), mail, 300);
-  EXPECT_EQ(rig.SoundsOf(SDialogEnchant::kAdd), kSecond);
+  EXPECT_EQ(rig.SoundsOf(e, SDialogEnchant::kAdd), kSecond);
   ASSERT_EQ(e.child, &e.otherEditor);
-  EXPECT_EQ(rig.SoundsOf(SDialogEnchant::kOk), kSecond);  // the editor kept
+  EXPECT_EQ(rig.SoundsOf(e, SDialogEnchant::kOk), kSecond);  // the editor kept
   ASSERT_EQ(e.entries->Count(), 1u);
   e.list.Select(0);
-  EXPECT_EQ(rig.SoundsOf(SDialogEnchant::kModify), kSecond);
+  EXPECT_EQ(rig.SoundsOf(e, SDialogEnchant::kModify), kSecond);
   ASSERT_EQ(e.child, &e.otherEditor);
-  EXPECT_EQ(rig.SoundsOf(SDialogEnchant::kCancel), kSecond);  // the editor discarded
+  EXPECT_EQ(rig.SoundsOf(e, SDialogEnchant::kCancel), kSecond);  // the editor discarded
   EXPECT_EQ(e.child, nullptr);
   e.list.Select(0);
-  EXPECT_EQ(rig.SoundsOf(SDialogEnchant::kRemove), kSecond);
+  EXPECT_EQ(rig.SoundsOf(e, SDialogEnchant::kRemove), kSecond);
   EXPECT_EQ(e.entries->Count(), 0u);
   rig.AddOther(1, 0, 1);
-  EXPECT_EQ(rig.SoundsOf(SDialogEnchant::kOk), kSecond);  // stored
+  EXPECT_EQ(rig.SoundsOf(e, SDialogEnchant::kOk), kSecond);  // stored
   EXPECT_EQ(e.subMode, SDialogEnchant::kDone);
   e.OnCommand(SDialogMessage::kOk);
 
   rig.OpenEnchant(rig.Merchant(), rig.Give("base_armor_chain"), 300);
-  EXPECT_EQ(rig.SoundsOf(SDialogEnchant::kCancel), kSecond);
+  EXPECT_EQ(rig.SoundsOf(e, SDialogEnchant::kCancel), kSecond);
 }
 
 TEST(EnchantingClicks, AddingKeepsTheSelectionAndRemovingTheLastRowSelectsTheFirst) {
@@ -65,6 +49,99 @@ TEST(EnchantingClicks, AddingKeepsTheSelectionAndRemovingTheLastRowSelectsTheFir
   e.OnCommand(SDialogEnchant::kRemove);
   ASSERT_EQ(e.list.RowCount(), 2u);
   EXPECT_EQ(e.list.selected, 0);
+}
+
+// The picker: a row chosen and the page arrows click the first sound, OK and close the second. A page
+// holds the row it selects described, and the down arrow stops on the last full page.
+TEST(EnchantingClicks, ThePickersClicksPagesAndDescription) {
+  EnchantRig rig(EnchantRig::WithSound());
+  ASSERT_TRUE(rig.ready);
+  rig.Open(rig.Merchant(), 30);
+  const i32 page = rig.picker().items.PageSize();
+  rig.picker().OnCommand(SDialogEnchantItem::kClose);
+  const char* const types[] = {"base_armor_chain", "base_weap_shortswordcheap", "base_acc_copperring"};
+  for (i32 i = 0; i < 2 * page; ++i) rig.Give(types[i % 3]);
+  rig.Open(rig.Merchant(), 30);
+  SDialogEnchantItem& p = rig.picker();
+  ASSERT_EQ(i32(p.items.RowCount()), 2 * page);
+  p.items.Select(0);
+  EXPECT_EQ(rig.SoundsOf(p, SDialogEnchantItem::kItems), kFirst);
+  EXPECT_EQ(std::string(p.description.title.CStr()), rig.Rows(p.items)[0]);
+  EXPECT_TRUE(p.pageDown.IsEnabled());
+  EXPECT_EQ(rig.SoundsOf(p, SDialogEnchantItem::kPageDown), kFirst);
+  ASSERT_EQ(p.items.selected, page);
+  EXPECT_EQ(std::string(p.description.title.CStr()), rig.Rows(p.items)[size_t(page)]);
+  EXPECT_FALSE(p.pageDown.IsEnabled());
+  EXPECT_TRUE(p.pageUp.IsEnabled());
+  EXPECT_EQ(rig.SoundsOf(p, SDialogEnchantItem::kPageUp), kFirst);
+  EXPECT_EQ(p.items.selected, 0);
+  EXPECT_EQ(std::string(p.description.title.CStr()), rig.Rows(p.items)[0]);
+  EXPECT_EQ(rig.SoundsOf(p, SDialogEnchantItem::kChoose), kSecond);
+  ASSERT_EQ(p.child, &p.enchant);
+  rig.enchant().OnCommand(SDialogEnchant::kCancel);
+  EXPECT_EQ(rig.SoundsOf(p, SDialogEnchantItem::kClose), kSecond);
+  EXPECT_EQ(rig.owner.closedWith, std::vector<u32>(2, SDialogEnchantItem::kClose));
+}
+
+// The enchanter's recharge: OK clicks the first sound, Cancel and the closing of either message the second.
+TEST(EnchantingClicks, TheRechargesClicks) {
+  EnchantRig rig(EnchantRig::WithSound());
+  ASSERT_TRUE(rig.ready);
+  SItem* fire = rig.Give("base_wand_fire", 3);
+  rig.Open(rig.Merchant(), 30);
+  ASSERT_TRUE(rig.Choose(fire));
+  SDialogEnchantRechargeWand& r = rig.picker().recharge;
+  ASSERT_EQ(rig.picker().child, &r);
+  EXPECT_EQ(rig.SoundsOf(r, SDialogEnchantRechargeWand::kCancel), kSecond);
+  ASSERT_TRUE(rig.Choose(fire));
+  rig.core().player.money = 0;
+  EXPECT_EQ(rig.SoundsOf(r, SDialogEnchantRechargeWand::kRecharge), kFirst);
+  ASSERT_EQ(r.subMode, SDialogEnchantRechargeWand::kNoGold);
+  EXPECT_EQ(rig.SoundsOf(r, SDialogMessage::kOk), kSecond);
+  rig.core().player.money = 5000;
+  EXPECT_EQ(rig.SoundsOf(r, SDialogEnchantRechargeWand::kRecharge), kFirst);
+  ASSERT_EQ(r.subMode, SDialogEnchantRechargeWand::kResult);
+  EXPECT_EQ(rig.SoundsOf(r, SDialogMessage::kOk), kSecond);
+  EXPECT_EQ(rig.picker().child, nullptr);
+  EXPECT_EQ(fire->count, 10u);
+}
+
+// An equipped ring whose enchantment changed: its effect counts once the picker, or a dialog of it, ends.
+TEST(EnchantingClicks, ThePickerRecalculatesTheEquipmentWhenItOrItsDialogsEnd) {
+  EnchantRig rig;
+  ASSERT_TRUE(rig.ready);
+  SPlayer& player = rig.core().player;
+  SItem* ring = rig.Give("base_acc_copperring");
+  player.equipment[8 - 1] = ring;
+  player.RecalculateEquipment();
+  const i32 block = player.GetSkill(1);
+  // The picker's own close.
+  ring->enchantments = new SEffectList;
+  ring->enchantments->Add(MakeEffect(1, 2, 3, 1));
+  rig.Open(nullptr, 10, 0);
+  EXPECT_EQ(player.GetSkill(1), block);
+  rig.picker().OnCommand(SDialogEnchantItem::kClose);
+  EXPECT_EQ(player.GetSkill(1), block + 2);
+  // The enchanting dialog's end.
+  delete ring->enchantments;
+  ring->enchantments = nullptr;
+  player.RecalculateEquipment();
+  rig.Open(rig.Merchant(), 30);
+  ASSERT_TRUE(rig.Choose(ring));
+  rig.AddOther(1, 0, 1);
+  rig.enchant().OnCommand(SDialogEnchant::kOk);
+  rig.enchant().OnCommand(SDialogMessage::kOk);
+  EXPECT_EQ(player.GetSkill(1), block + 1);
+  rig.picker().OnCommand(SDialogEnchantItem::kClose);
+  // A free recharge's end.
+  delete ring->enchantments;
+  ring->enchantments = nullptr;
+  SItem* fire = rig.Give("base_wand_fire", 3);
+  rig.Open(nullptr, 0, 1);
+  ASSERT_TRUE(rig.Choose(fire));
+  EXPECT_EQ(player.GetSkill(1), block + 1);
+  rig.picker().OnCommand(SDialogMessage::kOk);
+  EXPECT_EQ(player.GetSkill(1), block);
 }
 
 }  // namespace
