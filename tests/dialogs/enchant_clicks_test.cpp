@@ -1,7 +1,8 @@
 // The enchanting dialogs' sounds, the enchanting list's selection and the picker's paging: every button,
 // and closing an entry editor or a message, plays its click; the selection stays where it was when an
 // entry is added and goes back to the first row when the selected last entry is removed; the picker
-// recalculates the equipment's effects whenever it or one of its dialogs ends.
+// recalculates the equipment's effects whenever it or one of its dialogs ends; the entry editors' clicks,
+// last pages and least values.
 #include "EnchantRig.h"
 #include "support/MakeEffect.h"
 
@@ -142,6 +143,96 @@ TEST(EnchantingClicks, ThePickerRecalculatesTheEquipmentWhenItOrItsDialogsEnd) {
   EXPECT_EQ(player.GetSkill(1), block + 1);
   rig.picker().OnCommand(SDialogMessage::kOk);
   EXPECT_EQ(player.GetSkill(1), block);
+}
+
+// The wand entry: keep and discard click the second sound, the spell list, its arrows and the steppers the
+// first. A page of spells selects its first spell for the entry; the arrows stop on the last page, and
+// the charges' "-" on 1.
+TEST(EnchantingClicks, TheWandEntrysClicksPagesAndLeastCharges) {
+  EnchantRig rig(EnchantRig::WithSound());
+  ASSERT_TRUE(rig.ready);
+  SDialogEnchant& e = rig.OpenEnchant(nullptr, rig.Give("base_wand_empty", 0), 10000);
+  rig.Learn("base_spellfireball");
+  e.OnCommand(SDialogEnchant::kAdd);
+  const i32 page = e.wandEditor.spells.PageSize();
+  e.OnCommand(SDialogEnchant::kCancel);
+  rig.core().player.ClearKnownSpells();
+  // Whole pages of known spells, so that the last page ends the list.
+  std::vector<SSpell*> learnable;
+  for (SSpell* spell : rig.rules().spells.records)
+    if (spell && spell->school >= 1 && spell->school <= 6) learnable.push_back(spell);
+  ASSERT_GE(i32(learnable.size()), page);
+  const i32 shown = i32(learnable.size()) / page * page;
+  for (i32 i = 0; i < shown; ++i) rig.core().player.AddKnownSpell(learnable[size_t(i)]);
+  e.OnCommand(SDialogEnchant::kAdd);
+  SDialogEnchantEntryWandScroll& w = e.wandEditor;
+  ASSERT_EQ(i32(w.spells.RowCount()), shown);
+  EXPECT_FALSE(w.chargesDown.IsEnabled());  // one charge
+  EXPECT_EQ(rig.SoundsOf(w, SDialogEnchantEntryWandScroll::kChargesUp), kFirst);
+  EXPECT_TRUE(w.chargesDown.IsEnabled());
+  EXPECT_EQ(rig.SoundsOf(w, SDialogEnchantEntryWandScroll::kChargesDown), kFirst);
+  EXPECT_FALSE(w.chargesDown.IsEnabled());
+  for (u16 code : {SDialogEnchantEntryWandScroll::kSkillUp, SDialogEnchantEntryWandScroll::kSkillUp10,
+                   SDialogEnchantEntryWandScroll::kSkillDown, SDialogEnchantEntryWandScroll::kSkillDown10})
+    EXPECT_EQ(rig.SoundsOf(w, code), kFirst) << code;
+  w.spells.Select(0);
+  EXPECT_EQ(rig.SoundsOf(w, SDialogEnchantEntryWandScroll::kSpells), kFirst);
+  while (w.spells.firstRow + page < shown) {
+    ASSERT_TRUE(w.spellsDown.IsEnabled()) << w.spells.firstRow;
+    EXPECT_EQ(rig.SoundsOf(w, SDialogEnchantEntryWandScroll::kSpellsDown), kFirst);
+    EXPECT_EQ(w.spells.selected, w.spells.firstRow);
+    EXPECT_STREQ(w.edited->name, w.spells.SelectedKeyText());
+  }
+  EXPECT_FALSE(w.spellsDown.IsEnabled());
+  if (shown > page) {
+    EXPECT_EQ(rig.SoundsOf(w, SDialogEnchantEntryWandScroll::kSpellsUp), kFirst);
+    EXPECT_STREQ(w.edited->name, w.spells.SelectedKeyText());
+  }
+  // The editor's click, then the enchanting dialog's as it closes the editor.
+  const std::vector<std::string> both = {"#4032", "#4032"};
+  EXPECT_EQ(rig.SoundsOf(w, SDialogEnchantEntryWandScroll::kDiscard), both);
+  e.OnCommand(SDialogEnchant::kAdd);
+  EXPECT_EQ(rig.SoundsOf(w, SDialogEnchantEntryWandScroll::kKeep), both);
+  EXPECT_EQ(e.entries->Count(), 1u);
+}
+
+// The other entry: its arrows and steppers click the first sound; the kind list's down arrow stops on the
+// last page, and the value's "-10" on the least value.
+TEST(EnchantingClicks, TheOtherEntrysClicksLastPageAndLeastValue) {
+  EnchantRig rig(EnchantRig::WithSound());
+  ASSERT_TRUE(rig.ready);
+  bool paged = false;
+  for (const char* type : {"base_armor_chain", "base_acc_copperring", "base_weap_staff", "base_weap_shortbow"}) {
+    SCOPED_TRACE(type);
+    SDialogEnchant& e = rig.OpenEnchant(nullptr, rig.Give(type), 10000);
+    e.OnCommand(SDialogEnchant::kAdd);
+    SDialogEnchantEntryOther& o = e.otherEditor;
+    ASSERT_EQ(e.child, &o);
+    const i32 page = o.kinds.PageSize(), rows = i32(o.kinds.RowCount());
+    while (o.kinds.firstRow + page < rows) {
+      ASSERT_TRUE(o.kindsDown.IsEnabled());
+      EXPECT_EQ(rig.SoundsOf(o, SDialogEnchantEntryOther::kKindsDown), kFirst);
+      paged = true;
+    }
+    EXPECT_FALSE(o.kindsDown.IsEnabled()) << rows << " rows, " << page << " a page";
+    if (o.kinds.firstRow > 0) {
+      EXPECT_EQ(rig.SoundsOf(o, SDialogEnchantEntryOther::kKindsUp), kFirst);
+    }
+    // Fortify skill, 1 to 50.
+    o.kinds.SelectByCode(1);
+    o.OnCommand(SDialogEnchantEntryOther::kKinds);
+    EXPECT_EQ(o.ShownValue(), 1);
+    EXPECT_FALSE(o.valueDown.IsEnabled());
+    EXPECT_FALSE(o.valueDown10.IsEnabled());
+    for (u16 code : {SDialogEnchantEntryOther::kValueUp10, SDialogEnchantEntryOther::kValueDown10,
+                     SDialogEnchantEntryOther::kValueUp, SDialogEnchantEntryOther::kValueDown})
+      EXPECT_EQ(rig.SoundsOf(o, code), kFirst) << code;
+    EXPECT_EQ(o.ShownValue(), 1);
+    EXPECT_FALSE(o.valueDown10.IsEnabled());
+    e.OnCommand(SDialogEnchant::kCancel);
+    e.OnCommand(SDialogEnchant::kCancel);
+  }
+  EXPECT_TRUE(paged) << "some kind list needs more than one page";
 }
 
 }  // namespace
