@@ -76,6 +76,22 @@ struct EnchantRig {
     if (game && ready) game->core().states[kStateDialog] = nullptr;
   }
 
+  // A harness whose sounds are recorded, for the click tests.
+  static GameHarness::Options WithSound() {
+    GameHarness::Options o;
+    o.soundDevice = true;
+    return o;
+  }
+  // The sounds the dialog asked for while it handled the command, by name.
+  std::vector<std::string> SoundsOf(SDialog& dialog, u16 code) {
+    const size_t mark = game->sounds().size();
+    dialog.OnCommand(code);
+    std::vector<std::string> out;
+    for (size_t i = mark; i < game->sounds().size(); ++i)
+      if (game->sounds()[i].what == "sound") out.push_back(game->sounds()[i].name);
+    return out;
+  }
+
   SGameCore& core() { return game->core(); }
   SWorldRules& rules() { return core().world.rules; }
   SDialogEnchantItem& picker() { return owner.picker; }

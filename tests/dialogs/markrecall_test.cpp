@@ -1,5 +1,6 @@
 // Mark and recall through the game state: the entries by Intelligence, marking and overwriting, recall
-// before any mark, recall moving the player, recall to a world or a cell that is no more, and paging.
+// before any mark, recall moving the player, recall to a world or a cell that is no more, an entry without
+// a mark, paging, and the clicks.
 #include "GameDialogs.h"
 #include "dialogs/SDialogMarkRecall.h"
 #include "game/SStateGame.h"
@@ -8,7 +9,7 @@
 namespace {
 
 struct MarkGame : DialogGame {
-  MarkGame() {
+  explicit MarkGame(bool sound = false) : DialogGame(sound) {
     EXPECT_TRUE(Enter("base_dungeon2", 3, 3, 90));
     player().markedPositions.DeleteAll();
     player().attributes[4] = 14;
@@ -139,6 +140,43 @@ TEST(MarkRecall, PagingSelectsThePagesFirstRow) {
   EXPECT_EQ(d.list.selected, 0);
   EXPECT_FALSE(d.pageUp.IsEnabled());
   d.OnCommand(SDialogMarkRecall::kCloseCode);
+}
+
+// Recalling an entry that holds no mark does nothing: no move and no "Teleport failed.".
+TEST(MarkRecall, RecallOnAnEntryWithoutAMarkDoesNothing) {
+  MarkGame g;
+  g.state().BeginMark();
+  g.Choose(0);
+  ASSERT_TRUE(g.Settle());
+  const size_t told = g.game.messages().size();
+  g.state().window.playerX = 5;
+  g.state().BeginRecall();
+  ASSERT_EQ(g.rows(), (std::vector<std::string>{"1. Duskmire Vale, Deep Cellars", "2. -"}));
+  g.Choose(1);
+  EXPECT_EQ(g.state().subMode, SStateGame::kWalking);
+  ASSERT_TRUE(g.Settle());
+  EXPECT_EQ(g.state().window.playerX, 5);
+  for (size_t i = told; i < g.game.messages().size(); ++i)
+    EXPECT_NE(g.game.messages()[i].text, "Teleport failed.");
+}
+
+// The list and its arrows play the first click; OK and Cancel the second.
+TEST(MarkRecall, TheListAndArrowsClickTheFirstSoundOkAndCancelTheSecond) {
+  MarkGame g(true);
+  g.player().attributes[4] = 60;
+  const std::pair<u16, const char*> presses[] = {{SDialogMarkRecall::kListId, "#4031"},
+                                                 {SDialogMarkRecall::kPageDownId, "#4031"},
+                                                 {SDialogMarkRecall::kPageUpId, "#4031"},
+                                                 {SDialogMarkRecall::kOkId, "#4032"},
+                                                 {SDialogMarkRecall::kCloseCode, "#4032"}};
+  for (auto [code, click] : presses) {
+    if (g.state().subMode != SStateGame::kMarkRecall) g.state().BeginMark();
+    ASSERT_EQ(g.state().subMode, SStateGame::kMarkRecall);
+    g.MarkSounds();
+    g.dialog().OnCommand(code);
+    EXPECT_EQ(g.Sounds(), std::vector<std::string>{click}) << code;
+  }
+  EXPECT_EQ(g.state().subMode, SStateGame::kWalking);
 }
 
 }  // namespace

@@ -35,6 +35,9 @@ TEST(EnchantPicker, AnEnchanterSeesTheBlankItemsAndTheDischargedWandsInInventory
   p.items.Select(0);
   p.OnCommand(SDialogEnchantItem::kItems);
   EXPECT_EQ(std::string(p.description.title.CStr()), "Chain mail");
+  const u32 storage = rig.core().world.items.FindType("base_armor_chain")->enchantCapacity;
+  EXPECT_EQ(std::string(p.description.pages.Count() ? p.description.pages[0].CStr() : ""),
+            "Enchant storage: " + std::to_string(storage) + "\r");
   p.items.Select(2);
   p.OnCommand(SDialogEnchantItem::kItems);
   EXPECT_EQ(std::string(p.description.title.CStr()), "Wand of Lightning");

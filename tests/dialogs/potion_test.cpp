@@ -1,5 +1,6 @@
 // The potion list opened from the game view: one row per type with the count, higher order first, the
-// unlisted flag, drinking and closing through the game state, a tap outside, and no potions at all.
+// unlisted flag, drinking and closing through the game state, a tap outside, no potions at all,
+// and the pages and click sounds of a long list.
 #include "GameDialogs.h"
 #include "dialogs/SDialogPotion.h"
 #include "game/SStateGame.h"
@@ -7,7 +8,7 @@
 namespace {
 
 struct PotionGame : DialogGame {
-  PotionGame() {
+  explicit PotionGame(bool sound = false) : DialogGame(sound) {
     EXPECT_TRUE(Enter("base_dungeon1", 5, 6, 180));
     clearInventory();
   }
@@ -84,6 +85,49 @@ TEST(PotionList, KeysThatNameNoItemChooseNothing) {
     g.potions().list.Select(0);
     EXPECT_EQ(g.potions().GetSelectedItem(), nullptr) << key;
   }
+}
+
+// A list longer than its page: the arrows move the view and the selection a page at a time with the first
+// click and enable by what lies above and below; choosing a row and closing play the second click, drinking
+// none (the potion's own sound follows in the game state).
+TEST(PotionList, PagesWithTheFirstClickAndRowsAndCloseWithTheSecond) {
+  PotionGame g(true);
+  for (SItemType* type : g.core().world.items.types)
+    if (type->itemClass == SDialogPotion::kPotionClass && !(type->flags & SDialogPotion::kUnlistedFlag))
+      g.player().AddItems(type, 1);
+  ASSERT_TRUE(g.open());
+  SDialogPotion& d = g.potions();
+  const i32 page = d.list.PageSize();
+  ASSERT_GT(i32(d.list.RowCount()), page) << "the world needs more potion types than one page shows";
+  EXPECT_EQ(d.list.selected, 0);
+  EXPECT_FALSE(d.pageUp.IsEnabled());
+  EXPECT_TRUE(d.pageDown.IsEnabled());
+
+  g.MarkSounds();
+  d.OnCommand(SDialogPotion::kPageDownId);
+  EXPECT_EQ(g.Sounds(), std::vector<std::string>{"#4031"});
+  EXPECT_EQ(d.list.firstRow, page);
+  EXPECT_EQ(d.list.selected, page);
+  EXPECT_TRUE(d.pageUp.IsEnabled());
+  EXPECT_EQ(d.pageDown.IsEnabled(), i32(d.list.RowCount()) > 2 * page);
+  g.MarkSounds();
+  d.OnCommand(SDialogPotion::kPageUpId);
+  EXPECT_EQ(g.Sounds(), std::vector<std::string>{"#4031"});
+  EXPECT_EQ(d.list.firstRow, 0);
+  EXPECT_EQ(d.list.selected, 0);
+  EXPECT_FALSE(d.pageUp.IsEnabled());
+
+  g.MarkSounds();
+  d.OnCommand(SDialogPotion::kListId);
+  EXPECT_EQ(g.Sounds(), std::vector<std::string>{"#4032"});
+  g.MarkSounds();
+  d.OnCommand(SDialogPotion::kCloseCode);
+  EXPECT_EQ(g.Sounds(), std::vector<std::string>{"#4032"});
+  ASSERT_TRUE(g.open());
+  g.MarkSounds();
+  g.potions().OnCommand(SDialogPotion::kDrinkCode);
+  EXPECT_EQ(g.state().subMode, SStateGame::kWalking);
+  for (const std::string& s : g.Sounds()) EXPECT_NE(s.rfind("#403", 0), 0u) << s;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Ship travel through the game state: the travel event opens the voyage with its text, an hour passes at
-// once, OK stops the sea sound and lands the player on the position, and the picture is read only once.
+// once, OK stops the sea sound and lands the player on the position, and the picture is read only once;
+// the music paused, the sea's volume, a destination kept, the click.
 #include "GameDialogs.h"
 #include "dialogs/SDialogShipTravel.h"
 #include "game/SStateGame.h"
@@ -34,6 +35,32 @@ TEST(ShipTravel, TheVoyageTakesAnHourAndLandsOnThePosition) {
     ASSERT_TRUE(g.Enter("base_out0101", 17, 17, 0, 600));
   }
   EXPECT_EQ(ship.pictureReads, 1u);
+}
+
+// The voyage pauses the music, loops the sea at volume step 10 and keeps the destination when opened
+// without one; OK plays the second click.
+TEST(ShipTravel, TheSeaAtFullVolumeTheMusicPausedAndOkClicks) {
+  DialogGame g(true);
+  ASSERT_TRUE(g.Enter("base_out0101", 17, 17, 0, 600));
+  SDialogShipTravel& ship = g.state().shipTravel;
+  g.MarkSounds();
+  g.player().QueueTravel("base_pos_deep", "The ship sails through the night.");
+  ASSERT_TRUE(g.game.waitUntil(GameHarness::subModeIs(SStateGame::kShipTravel), 10));
+  EXPECT_FALSE(g.Sounds("pause").empty());
+  bool sea = false;
+  for (size_t i = g.soundMark; i < g.game.sounds().size(); ++i) {
+    const GameHarness::Sound& s = g.game.sounds()[i];
+    sea = sea || (s.what == "loop" && s.name == "bsnd_shiptravel" && s.step == 10);
+  }
+  EXPECT_TRUE(sea);
+  ship.Open("The wind turns.", nullptr);
+  EXPECT_STREQ(ship.destination.CStr(), "base_pos_deep");
+  EXPECT_STREQ(ship.text.text.CStr(), "The wind turns.");
+  g.MarkSounds();
+  ship.OnCommand(SDialogShipTravel::kCloseCode);
+  EXPECT_EQ(g.Sounds(), std::vector<std::string>{"#4032"});
+  ASSERT_TRUE(g.Settle());
+  EXPECT_STREQ(g.state().window.CurrentArea()->name.Text(), "base_dungeon2");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The map screen through the game state: it opens in the local view with the map's title, the day and
 // the time; the world view's title; tiles selected by the tap's place, including a tile's last pixel,
-// taps left of or above the picture and a tile without a map; both switches clear the selection.
+// taps left of or above the picture and a tile without a map; both switches clear the selection;
+// the clicks, and a tap on the automap, which selects no tile.
 #include "GameDialogs.h"
 #include "dialogs/SDialogGameMap.h"
 #include "game/SStateGame.h"
@@ -9,6 +10,7 @@
 namespace {
 
 struct MapGame : DialogGame {
+  explicit MapGame(bool sound = false) : DialogGame(sound) {}
   SDialogGameMap& dialog() { return state().mapDialog; }
   bool open() {
     state().OnCommand(SStateGame::kAutomapId);
@@ -105,6 +107,29 @@ TEST(WorldMap, AWorldWithoutAMapPictureStillOffersItsWorldView) {
   EXPECT_EQ(g.text(g.dialog().selection), "Selected: East Fields");
   g.dialog().OnCommand(SDialogGameMap::kCloseCode);
   world->mapPicture = picture;
+}
+
+// The view switches play the first click, close the second; a tap while the automap shows selects no tile
+// of the hidden world picture.
+TEST(WorldMap, ClicksOfTheSwitchesAndCloseAndNoTileFromTheLocalView) {
+  MapGame g(true);
+  ASSERT_TRUE(g.Enter("base_out0101", 17, 17, 0));
+  ASSERT_TRUE(g.open());
+  SGameWorldMapCtrl& m = g.dialog().worldMap;
+  m.lastX = i32(m.left) + m.offsetX + 25;
+  m.lastY = i32(m.top) + m.offsetY + 5;
+  g.dialog().OnCommand(SDialogGameMap::kMapId);
+  EXPECT_EQ(g.text(g.dialog().selection), "");
+  EXPECT_EQ(m.targetColumn, SGameWorldMapCtrl::kNoTarget);
+  for (u16 code : {SDialogGameMap::kWorldViewId, SDialogGameMap::kLocalViewId}) {
+    g.MarkSounds();
+    g.dialog().OnCommand(code);
+    EXPECT_EQ(g.Sounds(), std::vector<std::string>{"#4031"}) << code;
+  }
+  g.MarkSounds();
+  g.dialog().OnCommand(SDialogGameMap::kCloseCode);
+  EXPECT_EQ(g.Sounds(), std::vector<std::string>{"#4032"});
+  EXPECT_EQ(g.state().subDialog, nullptr);
 }
 
 }  // namespace

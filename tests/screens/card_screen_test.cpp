@@ -109,6 +109,38 @@ TEST(CardBet, StepsByTheMaximum) {
   EXPECT_EQ(screen.game->openChild(), nullptr);
 }
 
+// Each bound is the last maximum of its step.
+TEST(CardBet, TheStepChangesJustPastEachBound) {
+  const std::pair<i32, i32> cases[] = {{0, 10},     {100, 10},   {101, 50},     {300, 50},
+                                       {301, 100},  {1000, 100}, {1001, 1000},  {65535, 1000}};
+  for (auto [most, step] : cases) EXPECT_EQ(SDialogCardBet::StepFor(most), step) << most;
+}
+
+// Every step button plays the first click, accept and cancel the second.
+TEST(CardBet, StepButtonsClickTheFirstSoundAndTheAnswersTheSecond) {
+  CardScreen screen(240, 320);
+  ASSERT_TRUE(screen.ready);
+  screen.core().player.money = 0;  // an accepted bet is refused and leaves the conversation as it is
+  const std::pair<u16, const char*> presses[] = {
+      {SDialogCardBet::kRaise, "#4031"},   {SDialogCardBet::kMaximum, "#4031"}, {SDialogCardBet::kLower, "#4031"},
+      {SDialogCardBet::kMinimum, "#4031"}, {SDialogCardBet::kAccept, "#4032"},  {SDialogCardBet::kCancel, "#4032"}};
+  for (auto [code, click] : presses) {
+    screen.OpenBet(screen.Innkeeper());
+    if (code == SDialogCardBet::kLower || code == SDialogCardBet::kMinimum)
+      screen.game->tap(SDialogCardBet::kLayout, SDialogCardBet::kMaximum);
+    const size_t mark = screen.game->sounds().size();
+    screen.game->tap(SDialogCardBet::kLayout, code);
+    const std::vector<GameHarness::Sound>& sounds = screen.game->sounds();
+    ASSERT_GT(sounds.size(), mark) << code;
+    EXPECT_EQ(sounds[mark].name, click) << code;
+    if (screen.game->openChild() == &screen.owner.bet) screen.owner.bet.OnCommand(SDialogCardBet::kCancel);
+    if (!screen.BoxText().empty()) {
+      ASSERT_TRUE(screen.TapBoxButton("Ok"));  // the refusal
+    }
+    ASSERT_EQ(screen.game->openChild(), nullptr) << code;
+  }
+}
+
 // The dialog as laid out on 480x640 for the innkeeper (a maximum of 150), as a golden text.
 TEST(CardBet, TheDialogOnTheLargeScreen) {
   CardScreen screen(480, 640);

@@ -119,6 +119,49 @@ TEST(InventoryActions, Reading) {
   EXPECT_FALSE(p.KnowsSpell("base_spellcurelightwounds"));
 }
 
+// Turning the pages of a long book: each turn, either way, rustles the page; next stops on the last page
+// and previous on the first. A letter closes with the sound that opened it.
+TEST(InventoryActions, PagesTurnBothWaysAndStopAtTheEnds) {
+  InventoryGame g;
+  ASSERT_TRUE(g.Open());
+  g.player().race = 2;
+  g.Make("base_book_almanac");
+  g.Make("base_book_letter");
+  g.Refresh();
+  ASSERT_TRUE(g.Select("base_book_almanac"));
+  g.game.tapControl(SStateInventory::kUseId);
+  SDialogItemRead& reading = g.inv().reading;
+  ASSERT_EQ(g.game.openChild(), &reading);
+  const i32 last = i32(reading.PageCount()) - 1;
+  ASSERT_GE(last, 1);
+  for (i32 page = 1; page <= last; ++page) {
+    g.MarkSounds();
+    reading.OnCommand(SDialogItemRead::kNextId);
+    EXPECT_EQ(reading.page, page);
+    EXPECT_EQ(g.Sounds(), std::vector<std::string>{"bsnd_bookpage"});
+    EXPECT_TRUE(reading.previous.IsEnabled());
+    EXPECT_EQ(reading.next.IsEnabled(), page < last) << page;
+  }
+  for (i32 page = last - 1; page >= 0; --page) {
+    g.MarkSounds();
+    reading.OnCommand(SDialogItemRead::kPrevId);
+    EXPECT_EQ(reading.page, page);
+    EXPECT_EQ(g.Sounds(), std::vector<std::string>{"bsnd_bookpage"});
+    EXPECT_EQ(reading.previous.IsEnabled(), page > 0) << page;
+    EXPECT_TRUE(reading.next.IsEnabled());
+  }
+  g.game.tapControl(SDialogItemRead::kCloseId);
+
+  ASSERT_TRUE(g.Select("base_book_letter"));
+  g.MarkSounds();
+  g.game.tapControl(SStateInventory::kUseId);
+  ASSERT_FALSE(g.Sounds().empty());
+  EXPECT_EQ(g.Sounds().back(), "bsnd_letteropenclose");  // after the Use button's click
+  g.MarkSounds();
+  g.game.tapControl(SDialogItemRead::kCloseId);
+  EXPECT_EQ(g.Sounds(), std::vector<std::string>{"bsnd_letteropenclose"});
+}
+
 // Every book, letter, map and spellbook of the sample world opens on its text: each page the reading
 // dialog turns to holds words, on the compact screen and on the large one.
 TEST(InventoryActions, EveryReadableItemHasTextOnEveryPage) {

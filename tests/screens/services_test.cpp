@@ -788,6 +788,70 @@ TEST_F(Training, FortifyEffectsLeaveTheLevelPriceAndCeilingAlone) {
   }
 }
 
+// The player's trading lowers the price; gold equal to it buys the level and leaves nothing; Train and
+// Close both play the second click.
+TEST_F(Training, TradingLowersThePriceAndExactlyThePriceBuysTheLevel) {
+  p.skills[2] = 30;
+  p.skills[15] = 40;
+  p.attributes[5] = 30;
+  const u32 full = s.core().world.rules.skills.LevelCost(30);
+  ASSERT_EQ(full, 300u);
+  p.money = 0;
+  t.Open(trainer);
+  EXPECT_EQ(t.cost, p.AdjustPrice(full, true));
+  EXPECT_LT(t.cost, full);
+  p.money = t.cost;
+  t.Open(trainer);
+  EXPECT_TRUE(t.train.IsShown());
+  s.MarkSounds();
+  t.OnCommand(SDialogTraining::kTrain);
+  EXPECT_EQ(s.Sounds(), std::vector<std::string>{"#4032"});
+  EXPECT_EQ(p.skills[2], 31);
+  EXPECT_EQ(p.money, 0u);
+  EXPECT_FALSE(t.train.IsShown());
+  s.MarkSounds();
+  t.OnCommand(SDialogTraining::kClose);
+  EXPECT_EQ(s.Sounds(), std::vector<std::string>{"#4032"});
+}
+
+// Each race is barred the other group's healing skill: Rasvim Heal Magic, the others Undead Magic. The
+// limit is twice the attribute's own value: a Fortify attribute effect does not raise it.
+TEST_F(Training, TheBarredSkillByRaceAndTheLimitByTheAttributesOwnValue) {
+  const u8 skill = trainer->params[0];
+  const struct {
+    u8 race, skill;
+    const char* status;  // null: a price
+  } cases[] = {{1, 8, "You cannot learn Heal Magic."},
+               {1, 12, nullptr},
+               {2, 12, "You cannot learn Undead Magic."},
+               {5, 12, "You cannot learn Undead Magic."},
+               {5, 8, nullptr}};
+  for (const auto& c : cases) {
+    p.race = c.race;
+    trainer->params[0] = c.skill;
+    p.skills[c.skill] = 5;
+    p.attributes[4] = 50;
+    t.Open(trainer);
+    if (c.status) {
+      EXPECT_STREQ(t.statusLine.text.CStr(), c.status) << int(c.race) << " " << int(c.skill);
+    } else {
+      EXPECT_EQ(std::string(t.statusLine.text.CStr()).rfind("Cost for the next level: ", 0), 0u)
+          << int(c.race) << " " << int(c.skill) << " " << t.statusLine.text.CStr();
+    }
+    EXPECT_EQ(t.train.IsShown(), c.status == nullptr);
+  }
+  trainer->params[0] = skill;
+  p.race = 2;
+  p.attributes[2] = 20;
+  p.skills[2] = 40;
+  trainer->params[1] = 60;
+  p.AddEffect(kSourceItem, nullptr, 10, 0, EffectKind::kFortifyAttribute, 2, nullptr);
+  ASSERT_EQ(p.GetAttribute(2), 30);
+  t.Open(trainer);
+  EXPECT_STREQ(t.statusLine.text.CStr(), "You need higher Dexterity to learn Light Weapon.");
+  EXPECT_FALSE(t.train.IsShown());
+}
+
 TEST_F(Training, TheTrainersButtonInItsConversation) {
   ASSERT_TRUE(s.Call("base_trainer"));
   EXPECT_NE(s.Buttons().find("Training|"), std::string::npos) << s.Buttons();

@@ -201,11 +201,8 @@ void SDialogEnchant::CloseEditor(bool kept) {
       placed = entries->InsertAt(edited, editedIndex);
     else if (kept)
       placed = entries->Add(edited);
-    if (placed) {
-      if (kept && editedIsNew) list.selected = i32(entries->Count()) - 1;
-    } else {
-      delete edited;
-    }
+    // The rebuild keeps the selection where it was: a new entry is appended, not selected.
+    if (!placed) delete edited;
   }
   edited = nullptr;
   RebuildEntryList();
