@@ -11,6 +11,15 @@
 #include <string>
 #include <vector>
 
+// A parent dialog that keeps the last command a child hands up to it.
+struct HandedOwner : SDialog {
+  u32 OnCommand(u16 code) override {
+    handed = code;
+    return 0;
+  }
+  u16 handed = 0;
+};
+
 struct DialogGame : WalkGame {
   explicit DialogGame(bool sound = false) : WalkGame(Options(sound)) {}
   explicit DialogGame(const GameHarness::Options& options) : WalkGame(options) {}

@@ -212,13 +212,7 @@ TEST(Alchemy, TheSoundsOfTheButtonsAndTheBrew) {
     g.dialog.OnCommand(s.code);
     EXPECT_EQ(g.Sounds(), s.sounds) << s.what;
   }
-  struct Owner : SDialog {
-    u32 OnCommand(u16 code) override {
-      handed = code;
-      return 0;
-    }
-    u16 handed = 0;
-  } owner;
+  HandedOwner owner;
   owner.OpenChild(&g.dialog);
   g.MarkSounds();
   g.dialog.OnCommand(SDialogAlchemy::kCloseId);

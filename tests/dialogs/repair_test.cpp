@@ -223,13 +223,7 @@ TEST(Repair, TheButtonsClickStepAndPage) {
     EXPECT_EQ(g.dialog.list.firstRow, s.firstRow) << s.code;
     EXPECT_EQ(g.dialog.list.selected, s.firstRow) << s.code;
   }
-  struct Owner : SDialog {
-    u32 OnCommand(u16 code) override {
-      handed = code;
-      return 0;
-    }
-    u16 handed = 0;
-  } owner;
+  HandedOwner owner;
   owner.OpenChild(&g.dialog);
   g.MarkSounds();
   g.dialog.OnCommand(SDialogRepair::kCloseId);

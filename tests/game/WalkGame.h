@@ -126,6 +126,25 @@ struct WalkGame {
     return false;
   }
 
+  // A monster of the named template with hp in window cell (x, y), numbered, entered into its area and linked
+  // to the cell's first slot; null when the cell lies in no area.
+  SMapMonster* PlaceMonster(const char* name, i32 x, i32 y, i32 hp) {
+    SStateGame& s = state();
+    SMapArea* area = s.window.BlockArea(x, y);
+    SMapArea* shown = nullptr;
+    i32 ax = 0, ay = 0;
+    if (!area || !s.window.AreaPosition(x, y, shown, ax, ay)) return nullptr;
+    auto* m = new SMapMonster;
+    m->monster = core().world.monsters.FindMonster(name);
+    m->id = area->AllocateMonsterId();
+    m->hp = hp;
+    m->cellX = u8(ax);
+    m->cellY = u8(ay);
+    area->AddMonsterEntry(m);
+    s.LinkMonsterToCell(x, y, m->id, 0);
+    return m;
+  }
+
   static Os::VirtualClock& Clock() { return static_cast<Os::VirtualClock&>(Os::Clocks()); }
 
   // Takes every monster and person off every map of the open worlds.

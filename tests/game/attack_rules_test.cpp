@@ -37,22 +37,7 @@ struct AttackGame : WalkGame {
   }
   const SFpsItem* Picture(const char* name) { return core().world.items.FindFpsItem(name); }
   // A monster of the sample's rat in window cell (x, y).
-  SMapMonster* Rat(i32 x, i32 y) {
-    SStateGame& s = state();
-    SMapArea* area = s.window.BlockArea(x, y);
-    SMapArea* shown = nullptr;
-    i32 ax = 0, ay = 0;
-    if (!area || !s.window.AreaPosition(x, y, shown, ax, ay)) return nullptr;
-    auto* m = new SMapMonster;
-    m->monster = core().world.monsters.FindMonster("base_rat");
-    m->id = area->AllocateMonsterId();
-    m->hp = 100;
-    m->cellX = u8(ax);
-    m->cellY = u8(ay);
-    area->AddMonsterEntry(m);
-    s.LinkMonsterToCell(x, y, m->id, 0);
-    return m;
-  }
+  SMapMonster* Rat(i32 x, i32 y) { return PlaceMonster("base_rat", x, y, 100); }
 };
 
 TEST(AttackRules, EveryBowNeedsItsQuiverAndAnEmptiedOneGoesFirst) {

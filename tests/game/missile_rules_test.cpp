@@ -21,21 +21,10 @@ struct MissileGame : WalkGame {
   MissileGame() { EXPECT_TRUE(Enter("base_out0101", 17, 17, 0, 12 * 60)); }
   // A monster of the named template in window cell (x, y), numbered and drawn.
   SMapMonster* Monster(const char* name, i32 x, i32 y) {
-    SStateGame& s = state();
-    SMapArea* area = s.window.BlockArea(x, y);
-    SMapArea* shown = nullptr;
-    i32 ax = 0, ay = 0;
-    if (!area || !s.window.AreaPosition(x, y, shown, ax, ay)) return nullptr;
-    auto* m = new SMapMonster;
-    m->monster = core().world.monsters.FindMonster(name);
-    m->id = area->AllocateMonsterId();
-    m->hp = 30;
-    m->cellX = u8(ax);
-    m->cellY = u8(ay);
-    area->AddMonsterEntry(m);
-    s.LinkMonsterToCell(x, y, m->id, 0);
-    s.window.ResolveCellObjects();
-    s.RebuildAllCells();
+    SMapMonster* m = PlaceMonster(name, x, y, 30);
+    if (!m) return nullptr;
+    state().window.ResolveCellObjects();
+    state().RebuildAllCells();
     return m;
   }
   SItem* Equip(const char* type) {
