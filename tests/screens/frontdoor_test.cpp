@@ -533,6 +533,49 @@ TEST(NewPlayer, ACharacterMadeThroughTheRealScreens) {
   EXPECT_EQ(testgolden::CompareText("frontdoor_new_character", records), "");
 }
 
+// A race chosen and then cancelled is not taken; Cancel leaves with the second click; a new visit starts
+// from the default character again, not from what the last visit left; OK clicks the second sound too.
+TEST(NewPlayer, CancelsTakeNothingAndANewVisitStartsAfresh) {
+  GameHarness::Options o;
+  o.copyData = true;
+  GameHarness game(o);
+  ToNewPlayer(game);
+  const SStateGenerate& screen = Generate(game);
+  game.tapControl(SStateGenerate::kChangeRace);
+  ASSERT_EQ(game.openChild(), &screen.raceDialog);
+  game.tapRow(SDialogRaceSelect::kListId, 0);
+  game.tapControl(SSelectDialog::kCancelId);
+  EXPECT_EQ(game.openChild(), nullptr);
+  EXPECT_STREQ(screen.newPlayer.raceName.CStr(), "Etherim");
+  EXPECT_STREQ(screen.newPlayer.portrait.CStr(), "bres_head00_raceetherim");
+
+  game.tapControl(SStateGenerate::kRename);
+  game.typeText("\b\b\b\b\b\bAda");
+  game.tapControl(SDialogTextEdit::kAccept);
+  game.tapControl(SStateGenerate::kFemale);
+  game.tapControl(SStateGenerate::kNextFace);
+  ASSERT_STREQ(screen.newPlayer.name.CStr(), "Ada");
+  size_t before = game.sounds().size();
+  game.tapControl(SStateGenerate::kCancel);
+  EXPECT_EQ(game.state(), kStateMain);
+  ASSERT_GT(game.sounds().size(), before);
+  EXPECT_EQ(game.sounds()[before].name, "#4032");
+
+  ChooseRow(game, SStateMain::kNewGame);
+  for (int page = 0; page < 3 && game.state() == kStateScene; ++page) game.press(kActionForward);
+  ASSERT_EQ(game.state(), kStateGenerate);
+  EXPECT_STREQ(screen.newPlayer.name.CStr(), "Player");
+  EXPECT_EQ(screen.newPlayer.sex, 1u);
+  EXPECT_STREQ(screen.newPlayer.raceName.CStr(), "Etherim");
+  EXPECT_STREQ(screen.newPlayer.portrait.CStr(), "bres_head00_raceetherim");
+  EXPECT_EQ(Skills(game), (std::vector<u32>{2, 5, 1, 8, 15, 14}));
+
+  before = game.sounds().size();
+  game.tapControl(SStateGenerate::kOk);
+  ASSERT_GT(game.sounds().size(), before);
+  EXPECT_EQ(game.sounds()[before].name, "#4032");
+}
+
 // Each screen and dialog here works against an empty layout table: every control stays hidden and inert,
 // the logo stands at the corner, and the flows still end.
 TEST(NewPlayer, ScreensWithoutTheirLayouts) {
