@@ -129,9 +129,12 @@ bool SStateGame::EnterMap() {
     core->world.sounds.ReleaseUnneededSounds();
     core->world.sounds.LoadNeededSounds();
   }
-  // Placed objects take their kinds' starting state.
+  // Placed objects take their kinds' starting state the first time their map comes into the window; later
+  // entries (and a loaded game) keep what play made of them.
   for (i32 y = 0; y < kSize && window.IsAllocated(); ++y)
     for (i32 x = 0; x < kSize; ++x) {
+      const SMapArea* area = window.BlockArea(x, y);
+      if (!area || area->objectsStarted) continue;
       SMapCell& c = *window.Cell(x, y);
       SMapCellFaces& f = *window.Faces(x, y);
       auto init = [&](SMapObjectType* t, u8 id) {
@@ -145,6 +148,8 @@ bool SStateGame::EnterMap() {
         init(f.sideType[s], f.sideObjectId[s]);
       }
     }
+  for (const SMapWindow::SSlot& slot : window.slots)
+    if (slot.area) slot.area->objectsStarted = true;
   UpdateSkyAndLight(true);
   window.ResolveCellObjects();
   if (map) RebuildAllCells();

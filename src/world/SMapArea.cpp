@@ -915,6 +915,8 @@ bool SMapArea::WriteSavedState(SStream& s, u32 saveVersion, SMapGame* game) {
 bool SMapArea::ReadSavedState(SStream& s, u32 saveVersion, SMapGame* game) {
   s.SerializeMarker(2);
   s.SerializeU32(lastVisit);
+  // A visited map's objects were saved after they had taken their starting state.
+  objectsStarted = lastVisit != 0;
   if (saveVersion > 92) {
     u8 nextMonster = 1, nextContainer = 1;
     s.SerializeByte(nextMonster);

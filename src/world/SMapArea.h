@@ -207,6 +207,10 @@ class SMapArea {
   const char* title = nullptr;
   u16 recordId = 0;
   u32 lastVisit = 0;
+  // Its placed objects have taken their kinds' starting state (a lever starts pulled back): once, when the
+  // map first comes into the window, so that what the player changed stays changed on every later entry.
+  // Not in the archive; a saved game implies it for every map it records as visited.
+  bool objectsStarted = false;
   void* textureType = nullptr;  // map-object types, resolved through the module's "C" list
   SPaletteEntry* texturePalette = nullptr;
   void* ceilingType = nullptr;

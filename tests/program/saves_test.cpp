@@ -11,6 +11,7 @@
 #include "os/headless/HeadlessWindows.h"
 #include "os/headless/MemoryFiles.h"
 #include "player/SSaveGame.h"
+#include "script/SScriptContext.h"
 #include "support/GameHarness.h"
 #include "support/SaveFiles.h"
 #include "world/SWorldModule.h"
@@ -130,6 +131,75 @@ TEST(Saves, NewGameSaveWalkAndLoadBack) {
   game.frame(2);
   ASSERT_FALSE(game.frames().empty());
   EXPECT_TRUE(game.frames().back().pixels == savedFrame) << "the picture after loading differs from the saved one";
+}
+
+// What the player changed on a map is drawn as he left it, after a save and a load and after he leaves the
+// map and comes back: the cellar's lever stays pulled (its kind's starting state is "not pulled", which a
+// later entry must not bring back), and the vault's gate it opened stays open.
+TEST(Saves, WhatThePlayerChangedOnAMapStaysAfterALoadAndASecondVisit) {
+  GameHarness game(NewGameOptions());
+  ASSERT_TRUE(game.boot()) << game.startError();
+  ASSERT_TRUE(game.waitUntil(GameHarness::gameIdle(), 40));
+  SGameCore& core = game.core();
+  SStateGame& state = *core.stateGame;
+  // Puts the player on a cell of the map (window cells) as a load does, at noon, and lets the game settle;
+  // a door's opening runs while he looks at it.
+  auto standOn = [&](const char* map, i32 x, i32 y, i32 facing) {
+    SMapArea* area = core.world.modules.FindMap(map);
+    if (!area) return testing::AssertionFailure() << "no map " << map;
+    core.SetCurrentWorld(area->module);
+    area->module->SetCurrentMap(area);
+    state.window.playerX = x;
+    state.window.playerY = y;
+    state.facing = facing;
+    state.window.minutes = 12 * 60;
+    game.setState(kStateGame);
+    return game.waitUntil(GameHarness::gameIdle(), 40);
+  };
+  struct View {
+    const char* what;
+    i32 x, y, facing;
+    std::vector<u16> before, after;
+  };
+  View views[] = {{"the lever", 10, 1, 0, {}, {}}, {"the vault's gate", 15, 7, 270, {}, {}}};
+  auto look = [&](View& v, std::vector<u16>& into) {
+    ASSERT_TRUE(standOn("base_dungeon1", v.x, v.y, v.facing)) << v.what;
+    game.frame(40);
+    into = game.panel().pixels;
+  };
+  for (View& v : views) look(v, v.before);
+
+  // The lever is pulled: its question answered Yes, and what it says read.
+  ASSERT_TRUE(standOn("base_dungeon1", 10, 1, 0));
+  game.press(kActionUse);
+  for (u32 i = 0; i < 200 && !GameHarness::gameIdle().holds(game); ++i) {
+    if (state.subMode == SStateGame::kMessageBox && !state.subDialog->IsOpeningTick())
+      game.press(kActionUse);
+    else
+      game.frame();
+  }
+  ASSERT_TRUE(GameHarness::gameIdle().holds(game));
+  ASSERT_EQ(core.scriptContext->GetGlobalValue("base_gateopen"), 1);
+  for (View& v : views) {
+    look(v, v.after);
+    EXPECT_NE(v.after, v.before) << v.what << " looks as before";
+  }
+
+  ASSERT_EQ(core.saveGame.Write(1), 1);
+  ASSERT_TRUE(standOn("base_dungeon2", 5, 5, 0));
+  ASSERT_EQ(LoadSlot(game, 1), 1);
+  ASSERT_TRUE(game.waitUntil(GameHarness::gameIdle(), 40));
+  for (View& v : views) {
+    std::vector<u16> now;
+    look(v, now);
+    EXPECT_EQ(now, v.after) << v.what << " after loading";
+  }
+  ASSERT_TRUE(standOn("base_dungeon2", 5, 5, 0));
+  for (View& v : views) {
+    std::vector<u16> now;
+    look(v, now);
+    EXPECT_EQ(now, v.after) << v.what << " after going away and coming back";
+  }
 }
 
 // Quitting during a game, by closing the window or by the menu's Exit, writes slot 0 and ends the process
