@@ -232,6 +232,7 @@ TEST(EnchantOtherEntry, TheDataListsOfEachKind) {
   for (u32 i = 0; i < o.data.RowCount(); ++i)
     shown[o.data.Row(i32(i))->keyText.CStr()] = o.data.Row(i32(i))->text.CStr();
   EXPECT_EQ(shown, (std::map<std::string, std::string>{{"bres_rat", "Rat"},
+                                                       {"bres_viper", "Viper"},
                                                        {"bres_skeleton", "Skeleton"},
                                                        {"bres_cyclops", "Cyclops"},
                                                        {"bres_spitter", "Spitter"},

@@ -180,7 +180,7 @@ TEST(Lockpick, SuccessClearsTheLockAndAFailureShowsFailedForASecond) {
 
   // Level 10 against a score of 11: 4 + a roll below 2 never beats 100; without a trap, "Failed".
   g.player().skills[18] = 10;
-  pick->count = 600;  // worn as it may be, it stays in the list and adds 1 to the score
+  pick->count = 700;  // worn by at most 162, it stays in the list (10% of 5000) and still adds 1 to the score
   g.SetLock(10, 0);
   g.Open();
   const std::string before = g.chance();

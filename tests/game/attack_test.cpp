@@ -219,7 +219,8 @@ TEST(Attack, TheSlotStruckInACellOfTwoMonsters) {
 
 TEST(Attack, TheHandsBobOnceAStepAndDipInTurn) {
   WalkGame w;
-  ASSERT_TRUE(w.Enter("base_out0101", 17, 17, 0));
+  // Two steps north along the town's gate column, clear of the sign.
+  ASSERT_TRUE(w.Enter("base_out0101", 18, 17, 0));
   SStateGame& s = w.state();
   // Per step: the count it took, and the deepest move of each hand about where the step found it.
   struct Step {

@@ -312,13 +312,13 @@ TEST(SampleWorldPlay, WhatSendsThePlayerAfterTheCyclopsNamesWhereItIs) {
   const SDialogEntryList* rumours = w.core().world.dialogs.FindFirst("base_merchantrumours");
   ASSERT_NE(rumours, nullptr);
   for (const SDialogEntry* e : rumours->entries)
-    if (e->scriptLength) texts.push_back({"the rumour that gives the quest", e->text});
+    if (e->scriptLength) texts.push_back({"a rumour that gives the quest", e->text});
   const SScene* intro = rules.scenes.FindByName("bres_intro");
   ASSERT_NE(intro, nullptr);
   for (u32 i = 0; i < intro->pages.Count(); ++i)
     if (const char* t = intro->pages[i].texts[1]; t && Lower(t).find("cyclops") != std::string::npos)
       texts.push_back({"the introduction", t});
-  ASSERT_EQ(texts.size(), 3u);
+  ASSERT_EQ(texts.size(), 4u);
   for (const auto& [what, text] : texts) EXPECT_NE(Lower(text).find(where), std::string::npos) << what << ": " << text;
 }
 

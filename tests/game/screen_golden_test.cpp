@@ -69,6 +69,14 @@ TEST(GameScreen, TheStartTileOnEveryScreen) {
   for (const Shot& s : shots) Check(s);
 }
 
+// The town's sign hangs on the wall by the gate, above the grass: a player reads it standing before it,
+// facing the wall, as he pulls a lever.
+TEST(GameScreen, TheTownSignIsReadStandingBeforeItsWall) {
+  Check({240, 320, "base_out0101", 17, 15, 0, "game_sign_240x320", false,
+         "Duskmire. The inn lies a few steps to the west; Hobb's shop lies through the gate, to the north-east; the "
+         "ferry's pier is east, by the river, and the bridge beside it leads to the East Fields."});
+}
+
 // The cellar's lever, which a player is told is on the north wall, in the middle of it at the height of a
 // hand, clear of the fists, from the cell before it, where Enter pulls it; from the cell to its west it stands
 // out of its wall beside him, but is not used from there (a wall's object is used facing it). The East
@@ -80,6 +88,17 @@ TEST(GameScreen, TheCellarsLeverWhereItIsPulledAndTheFieldsHutOnItsCell) {
   Check({240, 320, "base_dungeon1", 9, 1, 270, "game_lever_beside_240x320", false, ""});
   Check({240, 320, "base_out0201", 8, 21, 270, "game_hut_240x320", false, "Go down into the cellars?"});
   Check({480, 640, "base_out0201", 8, 21, 270, "game_hut_480x640", false, "Go down into the cellars?"});
+}
+
+// Come down the stairs into the Old Cellars, a player faces east along the hall, and the wand of fire that
+// Mara tells of lies on the floor ahead of him, past the torn web.
+TEST(GameScreen, TheWandOfFireLiesAheadOfAPlayerComeDownTheStairs) {
+  Check({240, 320, "base_dungeon1", 2, 2, 270, "game_wand_240x320"});
+}
+
+// The viper of the East Fields (its cell 13, 18 of the fields' map), coiled in the grass, drawn as itself.
+TEST(GameScreen, TheViperInFront) {
+  Check({240, 320, "base_out0201", 20, 24, 180, "game_viper_240x320", true});
 }
 
 // A rat of the East Fields ahead (its cell 3, 9 of the fields' map), by day, on both families of screens.

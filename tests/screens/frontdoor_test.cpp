@@ -321,7 +321,9 @@ TEST(Scene, TheIntroductionOfANewGame) {
   EXPECT_GT(scene.text.lines.Count(), 5u) << "a text that scrolls";
   game.press(kActionForward);
   EXPECT_EQ(scene.pageIndex, 2u);
-  EXPECT_EQ(SceneText(game), "The innkeeper waves you in off the road.");
+  EXPECT_EQ(SceneText(game),
+            "You stand in the town's square, a few steps from the inn. Its keeper, Mara, has work for anyone who asks "
+            "her about her cellar.");
   EXPECT_EQ(game.scriptError(), 0u);
   EXPECT_EQ(testgolden::CompareText("frontdoor_scene_page", game.describeUi()), "");
 

@@ -1,11 +1,13 @@
 // The sample town as a new player finds it: behind every city door that offers "Buy/sell" lies stock, a
-// repair hammer that outlasts the start kit's is on sale, the inn always sells healing, drink and food, the
-// merchant's talk of the cellar leads on to the lever, and the tinker by the fire sells books, scrolls,
-// potions and what alchemy needs.
+// repair hammer that outlasts the start kit's is on sale, the inn always sells healing, antidotes, drink and
+// food, the merchant's talk of the cellar leads on to the lever, and the tinker by the fire sells books,
+// scrolls, potions and what alchemy needs.
 #include "ServicesScreen.h"
 #include "foundation/SRandom.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <set>
 #include <string>
@@ -50,8 +52,9 @@ TEST(SampleTown, EveryCityDoorsBuyAndSellOffersStockAndAHammerThatLasts) {
   EXPECT_GT(betterHammers, 0u);
 }
 
-// Whenever Mara stocks her inn (a new game, or a week later), she sells healing draughts, ale, and food and
-// drink for the living and for the undead.
+// Whenever Mara stocks her inn (a new game, or a week later), she sells healing draughts, antidotes (the
+// viper's bite poisons until it is cured, and she says so), ale, and food and drink for the living and for the
+// undead.
 TEST(SampleTown, TheInnAlwaysSellsHealingDrinkAndFood) {
   ServicesScreen s;
   ASSERT_TRUE(s.entered);
@@ -69,11 +72,12 @@ TEST(SampleTown, TheInnAlwaysSellsHealingDrinkAndFood) {
       const SItemType* t = item->type;
       const std::string who = t->flags & 8 ? " for the undead" : "";
       if (t->name.Equals("base_potion_heal")) kinds.insert("healing");
+      if (t->name.Equals("base_pcurepoison")) kinds.insert("antidote");
       if (t->name.Equals("base_potion_ale")) kinds.insert("ale");
       if (t->itemClass == kItemComestible) kinds.insert((t->subtype == 1 ? "food" : "drink") + who);
     }
-    EXPECT_EQ(kinds, (std::set<std::string>{"ale", "drink", "drink for the undead", "food", "food for the undead",
-                                            "healing"}));
+    EXPECT_EQ(kinds, (std::set<std::string>{"ale", "antidote", "drink", "drink for the undead", "food",
+                                            "food for the undead", "healing"}));
   }
 }
 
@@ -118,6 +122,88 @@ TEST(SampleTown, TheMerchantsCellarTopicLeadsOnToTheLeverOnceTheQuestIsTaken) {
       EXPECT_EQ(Count(said, lever), quest ? time + 1 : 0) << s.LastLines(6);
     }
   }
+}
+
+// Mara's "The cellar" as a newcomer hears it: she gives the quest; then she tells where the stairs are (over
+// the bridge by the pier, straight on east to the hut) and where the lever is, and that the quest is solved
+// by telling her; that a wand of fire lies at the foot of the stairs, and how the viper's poison is cured.
+// Pulling the lever solves nothing: she solves the quest, and pays, when she hears of it, and only once.
+TEST(SampleTown, TheInnkeepersCellarQuestLeadsTheWayAndIsSolvedWhenSheHearsOfTheVault) {
+  ServicesScreen s;
+  ASSERT_TRUE(s.entered);
+  SPlayer& player = s.core().player;
+  u32 cellar = 0;
+  auto visit = [&] {
+    if (!s.Visit("base_innkeeper")) return false;
+    s.Tap(SStateDialogInterior::kTalk);
+    if (!s.Opened()) return false;
+    cellar = s.talk().TopicCount();
+    for (u32 i = 0; i < s.talk().TopicCount(); ++i)
+      if (std::string(s.talk().Topic(i)->title ? s.talk().Topic(i)->title : "") == "The cellar") cellar = i;
+    return cellar < s.talk().TopicCount();
+  };
+  auto leave = [&] {
+    s.Tap(SStateDialog::kExit);
+    if (!s.game.waitUntil(GameHarness::stateIs(kStateDialogInterior), 10)) return false;
+    s.Tap(SStateDialogInterior::kLeave);
+    return bool(s.game.waitUntil(GameHarness::stateIs(kStateGame), 10));
+  };
+  ASSERT_TRUE(visit());
+  // What she says when asked, her words alone, in order, without the wrapping's spaces: each page as it is
+  // shown, read to its end.
+  auto ask = [&] {
+    std::string said;
+    auto read = [&] {
+      s.game.frame(10);
+      for (const std::string& line : s.Lines())
+        for (char c : line)
+          if (c != ' ') said += c;
+    };
+    auto topicEnabled = [&] {
+      for (const GameHarness::Control& c : s.game.controls())
+        if (c.id == SStateDialog::kTopic + cellar) return (c.flags & SCtrl::kEnabled) != 0;
+      return false;
+    };
+    for (int i = 0; i < 30 && !topicEnabled(); ++i) s.game.frame();
+    s.Tap(SStateDialog::kTopic + cellar);
+    read();
+    auto more = [&] { return s.Buttons().find("Continue|") != std::string::npos; };
+    for (int i = 0; i < 6 && more(); ++i) {
+      s.game.press(kActionUse);  // "Continue"
+      read();
+    }
+    return said;
+  };
+  auto says = [](const std::string& said, std::string words) {
+    words.erase(std::remove(words.begin(), words.end(), ' '), words.end());
+    return said.find(words) != std::string::npos;
+  };
+
+  std::string said = ask();
+  EXPECT_TRUE(says(said, "Go down and open the old vault")) << said;
+  ASSERT_TRUE(player.HasQuest("base_quest_cellar"));
+  said = ask();
+  for (const char* words : {"a hut in the East Fields", "cross the bridge by the pier", "straight on to the east",
+                            "on the north wall", "then come back and tell me",
+                            "wand of fire lies at the foot of the stairs", "antidotes", "a night under my roof"})
+    EXPECT_TRUE(says(said, words)) << words << " in " << said;
+
+  ASSERT_TRUE(leave());
+
+  // The lever pulled: the vault stands open, the quest is not yet solved; the player comes back to her.
+  SGlobalVariable* open = s.core().world.globals.Find("base_gateopen");
+  ASSERT_NE(open, nullptr);
+  open->value.SetInt(1);
+  EXPECT_FALSE(player.IsQuestSolved("base_quest_cellar"));
+  const u32 money = player.money;
+  ASSERT_TRUE(visit());
+  said = ask();
+  EXPECT_TRUE(says(said, "You opened the vault!")) << said;
+  EXPECT_TRUE(player.IsQuestSolved("base_quest_cellar"));
+  EXPECT_EQ(player.money, money + 100);
+  said = ask();
+  EXPECT_TRUE(says(said, "My cellar is quiet again")) << said;
+  EXPECT_EQ(player.money, money + 100) << "paid once";
 }
 
 // Snoring Tam dozes by the fire pit in the town's north-west: by day he wakes to a player who comes up to

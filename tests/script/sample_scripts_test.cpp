@@ -66,58 +66,56 @@ TEST_F(SampleScripts, NamedScriptsAsTheirSourcesSay) {
        "19:   default();\n"
        "20:   @base_obj_gate.open();\n"
        "21:   setglobal(\"base_gateopen\", 1);\n"
-       "22:   message(\"Somewhere in the cellar a gate grinds open.\");\n"
-       "23:   if (@player.hasquest(\"base_quest_cellar\")) {\n"
-       "24:     @player.solvequest(\"base_quest_cellar\"); } }"},
+       "22:   message(\"Somewhere in the cellar a gate grinds open.\"); }"},
       {"base_script_chest",
-       "32: if (!evtuse()) {\n"
-       "33:   default();\n"
-       "34:   return; }\n"
-       "36: if (getglobal(\"base_chestasked\") == 1) {\n"
-       "37:   setglobal(\"base_chestasked\", 0);\n"
-       "38:   chosen = getobjectlistresult();\n"
-       "39:   if (chosen == \"base_chest_open\") {\n"
-       "40:     default(); } else {\n"
-       "41:     if (chosen == \"base_chest_knock\") {\n"
-       "42:       message(\"The lid sounds hollow.\"); } }\n"
-       "44:   return; }\n"
-       "46: setglobal(\"base_chestasked\", 1);\n"
-       "47: createobjectlist(\"The old chest\");\n"
-       "48: addobjecttolist(\"base_chest_open\", (\"Open it\"));\n"
-       "49: addobjecttolist(\"base_chest_knock\", (\"Knock on the lid\"));\n"
-       "50: showobjectlist();"},
+       "29: if (!evtuse()) {\n"
+       "30:   default();\n"
+       "31:   return; }\n"
+       "33: if (getglobal(\"base_chestasked\") == 1) {\n"
+       "34:   setglobal(\"base_chestasked\", 0);\n"
+       "35:   chosen = getobjectlistresult();\n"
+       "36:   if (chosen == \"base_chest_open\") {\n"
+       "37:     default(); } else {\n"
+       "38:     if (chosen == \"base_chest_knock\") {\n"
+       "39:       message(\"The lid sounds hollow.\"); } }\n"
+       "41:   return; }\n"
+       "43: setglobal(\"base_chestasked\", 1);\n"
+       "44: createobjectlist(\"The old chest\");\n"
+       "45: addobjecttolist(\"base_chest_open\", (\"Open it\"));\n"
+       "46: addobjecttolist(\"base_chest_knock\", (\"Knock on the lid\"));\n"
+       "47: showobjectlist();"},
       {"base_script_fogstone",
-       "55: if (!evtuse()) {\n"
-       "56:   return; }\n"
-       "58: if (getglobal(\"base_fogon\") == 0) {\n"
-       "59:   setmapfog(\"base_dungeon1\", 30, (\"203040\"));\n"
-       "60:   setglobal(\"base_fogon\", 1);\n"
-       "61:   message(\"A cold fog rises from the stone.\"); } else {\n"
-       "63:   resetmapfog(\"base_dungeon1\");\n"
-       "64:   setglobal(\"base_fogon\", 0);\n"
-       "65:   message(\"The fog sinks back into the stone.\"); }"},
+       "52: if (!evtuse()) {\n"
+       "53:   return; }\n"
+       "55: if (getglobal(\"base_fogon\") == 0) {\n"
+       "56:   setmapfog(\"base_dungeon1\", 30, (\"203040\"));\n"
+       "57:   setglobal(\"base_fogon\", 1);\n"
+       "58:   message(\"A cold fog rises from the stone.\"); } else {\n"
+       "60:   resetmapfog(\"base_dungeon1\");\n"
+       "61:   setglobal(\"base_fogon\", 0);\n"
+       "62:   message(\"The fog sinks back into the stone.\"); }"},
       {"base_script_crate",
-       "72: if (!evtuse()) {\n"
-       "73:   return; }\n"
-       "75: if (getglobal(\"base_crateopen\") == 1) {\n"
-       "76:   message(\"The crate is empty.\"); } else {\n"
-       "77:   if (@player.hasitem(\"base_repair_hammerapprentice\", 1) || @player.hasitem(\"base_repair_hammer\", 1)) "
+       "69: if (!evtuse()) {\n"
+       "70:   return; }\n"
+       "72: if (getglobal(\"base_crateopen\") == 1) {\n"
+       "73:   message(\"The crate is empty.\"); } else {\n"
+       "74:   if (@player.hasitem(\"base_repair_hammerapprentice\", 1) || @player.hasitem(\"base_repair_hammer\", 1)) "
        "{\n"
-       "78:     @base_obj_crate.setoff();\n"
-       "79:     setglobal(\"base_crateopen\", 1);\n"
-       "80:     @player.receiveitem(\"base_food_bread\", 1);\n"
-       "81:     message(\"You prise the crate open with the hammer and find a loaf of bread.\"); } else {\n"
-       "83:     message(\"The crate is nailed shut. A hammer would prise it open.\"); } }"},
+       "75:     @base_obj_crate.setoff();\n"
+       "76:     setglobal(\"base_crateopen\", 1);\n"
+       "77:     @player.receiveitem(\"base_food_bread\", 1);\n"
+       "78:     message(\"You prise the crate open with the hammer and find a loaf of bread.\"); } else {\n"
+       "80:     message(\"The crate is nailed shut. A hammer would prise it open.\"); } }"},
       {"base_script_cyclops",
-       "91: if (evtuse()) {\n"
-       "92:   message(\"The cyclops grunts: \\\"The gold is mine, %PCName%.\\\"\"); } else {\n"
-       "93:   if (evtdie()) {\n"
-       "94:     setglobal(\"base_cyclopsdead\", 1);\n"
-       "95:     if (@player.hasquest(\"base_quest_cyclops\")) {\n"
-       "96:       @player.solvequest(\"base_quest_cyclops\"); }\n"
-       "98:     message(\"The cyclops falls, and its gold is free.\");\n"
-       "99:     default(); } else {\n"
-       "101:     default(); } }"},
+       "88: if (evtuse()) {\n"
+       "89:   message(\"The cyclops grunts: \\\"The gold is mine, %PCName%.\\\"\"); } else {\n"
+       "90:   if (evtdie()) {\n"
+       "91:     message(\"The cyclops falls, and its gold is free.\");\n"
+       "92:     setglobal(\"base_cyclopsdead\", 1);\n"
+       "93:     if (@player.hasquest(\"base_quest_cyclops\")) {\n"
+       "94:       @player.solvequest(\"base_quest_cyclops\"); }\n"
+       "96:     default(); } else {\n"
+       "98:     default(); } }"},
       {"base_script_islechest",
        "5: if (!evtuse()) {\n"
        "6:   default();\n"
@@ -193,7 +191,8 @@ TEST_F(SampleScripts, NamedScriptsAsTheirSourcesSay) {
        "15:   removemonstertypes(\"base_rat\");\n"
        "16:   message(\"The rats from the nest flee the smell.\"); }"},
       {"base_script_intropage",
-       "6: message(\"The innkeeper waves you in off the road.\");\n"
+       "6: message(\"You stand in the town's square, a few steps from the inn. Its keeper, Mara, has work for anyone "
+       "who asks her about her cellar.\");\n"
        "7: playmusic(\"bmus_main\");\n"
        "8: setglobalstr(\"base_innkeepername\", (\"Mara\"));"},
   };
@@ -244,11 +243,15 @@ TEST_F(SampleScripts, TheMerchantsConversationIsRead) {
   EXPECT_EQ(Listing(rumour->script, rumour->scriptLength, rumour->scriptOffset),
             "1: if (getglobal(\"base_gateopen\") == 1) {\n1:   message(\"\\rSo you found it already.\"); }");
 
-  // The rumour of a cyclops already felled gives nothing; the other gives the quest.
+  // The rumour of a cyclops already felled gives its quest solved to a player who never had it, and nothing
+  // to one who had; the last gives the quest.
   const SDialogEntryList* rumours = w.dialogs.FindFirst("base_merchantrumours");
-  ASSERT_EQ(rumours->entries.Count(), 2);
-  EXPECT_EQ(rumours->entries[0]->scriptLength, 0);
-  const SDialogEntry* cyclops = rumours->entries[1];
+  ASSERT_EQ(rumours->entries.Count(), 3);
+  const SDialogEntry* felled = rumours->entries[0];
+  EXPECT_EQ(Listing(felled->script, felled->scriptLength, felled->scriptOffset),
+            "1: @player.addquest(\"base_quest_cyclops\");\n1: @player.solvequest(\"base_quest_cyclops\");");
+  EXPECT_EQ(rumours->entries[1]->scriptLength, 0);
+  const SDialogEntry* cyclops = rumours->entries[2];
   EXPECT_EQ(Listing(cyclops->script, cyclops->scriptLength, cyclops->scriptOffset),
             "1: if (!@player.hasquest(\"base_quest_cyclops\")) {\n1:   @player.addquest(\"base_quest_cyclops\"); }");
 
@@ -283,7 +286,7 @@ TEST_F(SampleScripts, TheMerchantsConversationIsRead) {
     for (const auto& l : p["conversation"]["topics"])
       if (l.is_object()) check(l, pair->first.FindByName(l["name"].get<std::string>().c_str()));
   }
-  EXPECT_EQ(scripted, 14u);
+  EXPECT_EQ(scripted, 16u);
 }
 
 // What scene pages and map objects name exists: the intro's page script and the cellar lever's, whose
@@ -361,8 +364,8 @@ TEST_F(SampleScripts, EveryScriptRunsToItsEnd) {
   const SNamedScript* lever = w.scripts.Find("base_script_lever");
   ASSERT_NE(lever, nullptr);
   ScriptRig rig;
-  // evtuse, getglobal, answer, hasquest
-  rig.context.answers = {{226, Int(1)}, {100, Int(0)}, {232, Int(4)}, {134, Int(1)}};
+  // evtuse, getglobal, answer
+  rig.context.answers = {{226, Int(1)}, {100, Int(0)}, {232, Int(4)}};
   ASSERT_TRUE(rig.interpreter.LoadProgram(lever->program, lever->length, lever->programOffset));
   EXPECT_TRUE(rig.interpreter.Run());
   std::string calls;
@@ -375,9 +378,7 @@ TEST_F(SampleScripts, EveryScriptRunsToItsEnd) {
             "default(\"\",\"\",\"\")\n"
             "base_obj_gate.open(\"\",\"\",\"\")\n"
             "setglobal(\"base_gateopen\",1,\"\")\n"
-            "message(\"Somewhere in the cellar a gate grinds open.\",\"\",\"\")\n"
-            "player.hasquest(\"base_quest_cellar\",\"\",\"\")\n"
-            "player.solvequest(\"base_quest_cellar\",\"\",\"\")\n");
+            "message(\"Somewhere in the cellar a gate grinds open.\",\"\",\"\")\n");
 }
 
 // The world builder on a copy of the sample sources with one fault each: what it says and whether it
@@ -395,7 +396,7 @@ TEST(SampleScriptSources, BrokenSourcesFailTheBuildNamingThePlace) {
       {"a compile error", "scripts/town.script", "if (evtuse())", "if (evtuse() {", false,
        "scripts/town.script:5:16: expected ) after the condition"},
       {"an inline script's error", "world/base.json", "\"script\": \"gonext();\"", "\"script\": \"gonext(;\"", false,
-       "world/base.json:100: dialog list base_merchantgreeting, entry 1, script line 1 column 8: expected a value"},
+       "world/base.json:101: dialog list base_merchantgreeting, entry 1, script line 1 column 8: expected a value"},
       {"a map object names a missing script", "maps/maps.json", "\"base_script_lever\"", "\"base_script_levr\"", false,
        "maps/maps.json:914: names the script base_script_levr, which no file in scripts/ defines"},
       {"a scene page names a missing script", "world/rules.json", "\"base_script_intropage\"", "\"base_script_nopage\"",
@@ -410,8 +411,8 @@ TEST(SampleScriptSources, BrokenSourcesFailTheBuildNamingThePlace) {
       {"two map objects of one name", "maps/maps.json", "\"name\": \"base_obj_crate\"", "\"name\": \"base_obj_table\"",
        false, "base_dungeon1: a second map object named base_obj_table (the first is in base_out0101)"},
       {"a monster's script that answers its death alone", "scripts/cellar.script",
-       "its gold is free.\");\n    default();", "its gold is free.\");", false,
-       "scripts/cellar.script:90:8: base_script_cyclops runs for the monster bound to base_obj_cyclops ("},
+       "solvequest(\"base_quest_cyclops\");\n    }\n    default();", "solvequest(\"base_quest_cyclops\");\n    }",
+       false, "scripts/cellar.script:87:8: base_script_cyclops runs for the monster bound to base_obj_cyclops ("},
       {"a script on a sign only warns", "maps/maps.json", "\"centre\": \"base_table\"", "\"centre\": \"base_sign\"",
        true, "base_obj_table: its type base_sign (class 18) reacts to no event, so the script never runs"},
       // The shipped world is built strictly: a warning fails it.

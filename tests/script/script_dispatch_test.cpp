@@ -101,7 +101,7 @@ TEST(ScriptDispatch, MapObjectsAnswerThroughTheirKinds) {
   Cellar w;
   EXPECT_EQ(w.Value("base_obj_gate.isopened()"), "0");
   EXPECT_EQ(w.Value("base_obj_lever.ison()"), "0");
-  EXPECT_EQ(w.Value("base_obj_chest.hasitem(\"base_money_100\", 1)"), "2");
+  EXPECT_EQ(w.Value("base_obj_chest.hasitem(\"base_money_200\", 1)"), "1");
   EXPECT_EQ(w.Value("base_obj_table.getstate()"), "0");
   EXPECT_EQ(w.Run("base_obj_table.setstate(5);"), 0u);
   EXPECT_EQ(w.Value("base_obj_table.getstate()"), "5");

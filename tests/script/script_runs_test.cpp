@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr u16 kUse = kActionUse, kForward = kActionForward, kBack = kActionBack, kDown = 1002;
@@ -235,7 +237,7 @@ TEST(ScriptRuns, TheCyclopsDiesOnceUnderTheBlowThatKillsIt) {
   ASSERT_NE(cell->bagId, 0);
   SItemContainer* bag = cellar->FindContainerById(u8(cell->bagId));
   ASSERT_NE(bag, nullptr);
-  EXPECT_EQ(bag->CountItemsOfType(w.core().world.items.FindType("base_money_100")), 2u) << "its gold";
+  EXPECT_EQ(bag->CountItemsOfType(w.core().world.items.FindType("base_money_200")), 1u) << "its gold";
 
   for (u32 blow = 0; blow < 3; ++blow) {
     s.StrikeMonster(cellar, cell, 15, 12, 0, 0);
@@ -243,6 +245,15 @@ TEST(ScriptRuns, TheCyclopsDiesOnceUnderTheBlowThatKillsIt) {
   }
   EXPECT_EQ(shown("The cyclops falls, and its gold is free."), 1u);
   EXPECT_EQ(shown("quest has been solved"), 1u);
+  // Told in the order it happens: the fall, then the quest it solves.
+  std::vector<std::string> told;
+  for (const GameHarness::Message& m : w.game.messages())
+    if (m.source == "script") told.push_back(m.text);
+  const auto falls =
+      std::find_if(told.begin(), told.end(), [](const std::string& t) { return t.find("falls") != std::string::npos; });
+  const auto solved = std::find_if(told.begin(), told.end(),
+                                   [](const std::string& t) { return t.find("solved") != std::string::npos; });
+  EXPECT_LT(falls, solved);
   EXPECT_EQ(w.ScriptErrors(), 0u);
 }
 
@@ -273,9 +284,9 @@ TEST(ScriptRuns, TheCrateOpensForAnyHammer) {
   }
 }
 
-// A cyclops killed before the player heard of its gold solves no quest and gives none; the merchant's
-// rumour then tells of its death instead of sending the player after it.
-TEST(ScriptRuns, TheCyclopsKilledWithoutTheQuestSolvesNoneAndTheRumourSaysSo) {
+// A cyclops killed before the player heard of its gold solves no quest at its death; the merchant's rumour
+// then tells of its death, not of gold still to be won, and gives the player its quest solved.
+TEST(ScriptRuns, TheCyclopsKilledBeforeTheRumourIsHeardGivesItsQuestSolved) {
   ScriptGame w(true);
   ASSERT_TRUE(w.Enter("base_dungeon1", 15, 11, 180));  // facing the cyclops in the cell to the south
   SStateGame& s = w.state();
@@ -298,8 +309,18 @@ TEST(ScriptRuns, TheCyclopsKilledWithoutTheQuestSolvesNoneAndTheRumourSaysSo) {
   w.Context().lastAnswer = 0;
   const SDialogEntry* said = FindNextEntryWhoseConditionsHold(rumours, hobb, nullptr, &w.core());
   ASSERT_NE(said, nullptr);
-  EXPECT_EQ(said->scriptLength, 0) << "no quest given";
   EXPECT_NE(std::string(said->text).find("is dead"), std::string::npos) << said->text;
+  EXPECT_EQ(std::string(said->text).find("gone"), std::string::npos) << "its gold still lies where it fell";
+  SScriptInterpreter& interpreter = *w.core().scriptInterpreter;
+  ASSERT_TRUE(interpreter.LoadProgram(said->script, said->scriptLength, said->scriptOffset));
+  EXPECT_EQ(interpreter.Execute(), 0u);
+  EXPECT_TRUE(player.IsQuestSolved("base_quest_cyclops"));
+  // Asked again, he only tells of the death.
+  w.Context().lastAnswer = 0;
+  const SDialogEntry* again = FindNextEntryWhoseConditionsHold(rumours, hobb, nullptr, &w.core());
+  ASSERT_NE(again, nullptr);
+  EXPECT_NE(again, said);
+  EXPECT_EQ(again->scriptLength, 0);
   EXPECT_EQ(w.ScriptErrors(), 0u);
 }
 

@@ -91,7 +91,11 @@ TEST(SampleWorld, LoadsAsItsSourcesSay) {
   }
   EXPECT_EQ(w.faces.FindByName("bres_head00_raceundead")->selectable, 1);
   EXPECT_EQ(w.faces.FindByName("bres_headunknown")->selectable, 0);
-  EXPECT_EQ(w.monsters.baseTypes.Count(), 12);
+  EXPECT_EQ(w.monsters.baseTypes.Count(), 13);
+  // The viper of the fields is drawn as a viper, not with the rat's pictures.
+  const SMonster* viper = w.monsters.FindMonster("base_viper");
+  ASSERT_NE(viper, nullptr);
+  EXPECT_STREQ(viper->baseTypeName, "bres_viper");
   EXPECT_EQ(w.monsters.monsters.Count(), 17);
   // What the monsters' turns read: behaviours, a height, a missile, a cast palette, a theft difficulty.
   const SMonster* spitter = w.monsters.FindMonster("base_spitter");
