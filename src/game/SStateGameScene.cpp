@@ -580,7 +580,10 @@ void SStateGame::BuildMonsterSprites() {
         if (!m || !m->monster || m->poisonShown > 5) continue;
         u16* record = scene.Monster(m->displayIndex);
         if (!record) continue;
-        PlaceMonsterSprite(x, y, slot, *m);
+        // A slide under way moves on from the place it has reached: put back at its cell's resting place, the
+        // slide would cross the cell's edge again and carry the monster on, a cell a frame, through walls.
+        const SFightRecord* fight = FindFightRecord(*m);
+        if (!fight || !(fight->velocityX || fight->velocityY)) PlaceMonsterSprite(x, y, slot, *m);
         m->monster->StepAnimation(*m, record, facing);
         MakeResident(record[MonsterDraw::kPicture]);
       }

@@ -303,6 +303,32 @@ TEST(FightTurn, ADayAndNightChangeMidSlideLeavesTheSlideWhereItWouldHaveEnded) {
   EXPECT_TRUE(renumbered);
 }
 
+// The monster sprites are rebuilt on every frame of the player's own step. A monster sliding meanwhile keeps
+// the place its slide has reached: rebuilt at its cell's resting place, every frame of the slide would cross
+// the cell's edge again and carry it a cell further, through walls, for as many frames as the slide lasts.
+TEST(FightTurn, MonsterSpritesRebuiltMidSlideLeaveTheSlideWhereItWouldHaveEnded) {
+  // A melee monster off the lines approaches diagonally; its countdown runs down as the frames are drawn.
+  auto slide = [](bool rebuild) {
+    FightWindow w;
+    w.Seed(1);
+    SMapMonster* m = w.Place(w.Template(2, 1), 19, 14);
+    w.Number();
+    w.state.ScanFightRange(false, 0, 0);
+    EXPECT_EQ(w.Record(m)->kind, kFightApproach);
+    u32 frames = 0;
+    while (!w.state.fightList.IsEmpty() && frames < 20) {
+      w.state.UpdateMovingObjects();
+      w.state.AnimateMonsterSprites(false, true);
+      if (rebuild) w.state.BuildMonsterSprites();
+      ++frames;
+    }
+    return std::pair<i32, i32>{m->cellX, m->cellY};
+  };
+  const std::pair<i32, i32> whole = slide(false);
+  EXPECT_EQ(std::abs(whole.first - 19) + std::abs(whole.second - 14), 1) << "one step nearer";
+  EXPECT_EQ(slide(true), whole);
+}
+
 TEST(FightTurn, AMonsterCrossesIntoAnotherAreaWithItsEffects) {
   FightWindow w;
   SMapArea* around = w.Joined();

@@ -22,6 +22,7 @@
 #include "screens/SStateScene.h"
 #include "screens/SStateShop.h"
 #include "world/SCharacterTables.h"
+#include "world/SEffectKinds.h"
 #include "world/SItem.h"
 #include "world/SItemTable.h"
 #include "world/SMapArea.h"
@@ -756,6 +757,13 @@ std::vector<Group> Groups() {
            {"dialog/inn-rest",
             [](GameHarness& g, World& w) -> Opened {
               if (Opened e = Call(g, w, "base_innkeeper", kStateDialogInterior); !e.empty()) return e;
+              // Poisoned, so that the night's text is its longest: the poison drawn out is told too. (The effect
+              // is put in place without the game's own warning, whose box would stand in the tour's way.)
+              auto* poison = new SPlayerEffect;
+              poison->category = u8(kCategoryPoison);
+              poison->sourceType = u8(kSourceCondition);
+              poison->strength = 1;
+              g.core().player.effects[kCategoryPoison].Add(poison);
               g.tapControl(SStateDialogInterior::kSleep);
               g.frame();
               g.tapLabel("Yes");
