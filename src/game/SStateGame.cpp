@@ -206,6 +206,9 @@ void SStateGame::LayoutHud() {
     // The movement buttons act as they go down, and again while held.
     b.fireOnPress = kButtonIds[i] == kAttackId || (kButtonIds[i] >= kTurnLeftId && kButtonIds[i] <= kSideRightId);
   }
+  // A label shown before the screen turned would else be drawn where the old layout had it, over the panel,
+  // until the next look ahead places it anew.
+  RefitLabelPanels();
 }
 
 void SStateGame::PublishView() {

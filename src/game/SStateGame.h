@@ -613,6 +613,8 @@ class SStateGame : public SState {
   // ---- the faced label and its panels (SStateGameLabels.cpp)
   void UpdateFacedLabel();
   void LayoutLabelPanels();
+  // The shown labels fitted again and placed for the layout as it now is (a turned screen, another view size).
+  void RefitLabelPanels();
   void DrawLabelPanels();
   // Wraps the name for the panel; a name of more than two lines is cut at its first line break.
   void FitLabelText(SLabelPanel& panel, const char* name);

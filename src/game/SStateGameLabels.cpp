@@ -32,6 +32,14 @@ void SStateGame::LayoutLabelPanels() {
       vw = v->w;
       vh = v->h;
     }
+  // The panels stand in the view as the display draws it. A smaller view size leaves a framed band of the
+  // view's place around it that only a full repaint draws: a panel there would stay after it is gone.
+  if (view.viewWidth > 0 && view.viewHeight > 0) {
+    vx = view.viewX;
+    vy = view.viewY;
+    vw = view.viewWidth;
+    vh = view.viewHeight;
+  }
   const i32 h = font ? font->Font(1) ? font->Font(1)->lineHeight : 0 : 0;
   for (u32 k = 0; k < 2; ++k) {
     SLabelPanel& p = labels[k];
@@ -40,6 +48,15 @@ void SStateGame::LayoutLabelPanels() {
     p.x = k == 0 ? vx + 2 : vx + vw - 2 - p.width;
     p.y = vy + vh - (p.lines == 2 ? 2 : 1) - p.height;
   }
+}
+
+void SStateGame::RefitLabelPanels() {
+  for (SLabelPanel& p : labels) {
+    if (!p.shown) continue;
+    const SString text = p.text;
+    FitLabelText(p, text.CStr());
+  }
+  LayoutLabelPanels();
 }
 
 void SStateGame::FitLabelText(SLabelPanel& panel, const char* name) {

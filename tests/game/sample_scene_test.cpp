@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 namespace {
 
@@ -61,6 +62,42 @@ TEST(SampleScene, TheSignMarksTheAutomap) {
   for (i32 y = map.top; y < map.top + map.height; ++y)
     for (i32 x = map.left; x < map.left + map.width; ++x) red = red || rig.Pixel(x, y) == 0xF800;
   EXPECT_TRUE(red);
+}
+
+// Indoors the ceiling is either the underside of the storey above a cell, at the top of the walls, or the
+// map's vault a storey higher. A wall that stops at the top of the lower storey beside a cell under the vault
+// lets a player look over it into the black beyond the map: every such wall reaches the vault.
+TEST(SampleScene, IndoorsNoWallStopsBelowTheVaultBesideIt) {
+  GameRig rig;
+  ASSERT_TRUE(rig.ready);
+  const SWorldModuleList& modules = rig.core.world.modules;
+  i32 maps = 0;
+  for (i32 m = 0; m < modules.Count(); ++m)
+    for (i32 a = 0; a < modules.modules[m]->maps.Count(); ++a) {
+      const SMapArea* area = modules.modules[m]->maps[a];
+      if (area->IsOutdoor()) continue;
+      ++maps;
+      ASSERT_TRUE(rig.Enter(area->name.Text(), 1, 1, 0)) << area->name.Text();
+      SSceneTables& scene = rig.state.scene;
+      auto renderType = [&](i32 x, i32 y, u32 layer) { return scene.Words(u32(x + 35 * y), layer)[0] & 0xFF; };
+      std::string low;  // the walls a player sees over, and the cell he sees them from
+      for (i32 y = 0; y < 35; ++y)
+        for (i32 x = 0; x < 35; ++x) {
+          const bool open = scene.Ground(u32(x + 35 * y))[GroundRecord::kTexture] != 0 && renderType(x, y, 1) != 2;
+          const u32 upper = renderType(x, y, 2);
+          if (!open || upper == 2 || upper == 11) continue;  // a floor with a ceiling of its own
+          const i32 dx[4] = {0, 1, 0, -1}, dy[4] = {-1, 0, 1, 0};
+          for (i32 d = 0; d < 4; ++d) {
+            const i32 nx = x + dx[d], ny = y + dy[d];
+            if (nx < 0 || ny < 0 || nx >= 35 || ny >= 35 || renderType(nx, ny, 1) != 2) continue;
+            if (renderType(nx, ny, 2) != 2)
+              low += " (" + std::to_string(nx) + ", " + std::to_string(ny) + " from " + std::to_string(x) + ", " +
+                     std::to_string(y) + ")";
+          }
+        }
+      EXPECT_EQ(low, "") << area->name.Text();
+    }
+  EXPECT_GE(maps, 3) << "the cellars and the jail";
 }
 
 TEST(SampleScene, AutomapFrames) {

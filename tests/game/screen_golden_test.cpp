@@ -112,6 +112,12 @@ TEST(GameScreen, ACellarWithItsMonstersAndTheirLabels) {
   Check({480, 640, "base_dungeon1", 5, 7, 180, "game_cellar_label_480x640", true});
 }
 
+// The cellar's hall two cells off its north wall, facing it: the ceiling runs over both cells to the top of
+// the wall, and nothing shows above the wall.
+TEST(GameScreen, TheCellarsCeilingMeetsItsWall) {
+  Check({240, 320, "base_dungeon1", 7, 2, 0, "game_cellar_north_240x320"});
+}
+
 }  // namespace
 
 // From the west, along the town wall: the wall's end stands on the grass, and no part of the gate sticks

@@ -151,22 +151,30 @@ std::vector<std::string> RepaintCheck::Stale(GameHarness& game) {
   const SSurface& screen = display->Screen();
   const std::vector<SDialog*> chain = ScreenTour::dialogs(game);
   if (chain.empty()) return {};
-  static std::vector<u16> shown, fresh;
+  static std::vector<u16> shown, fresh, inside;
   Read(screen, shown);
-  {
+  // The view's rectangle on the screen (empty when the game state's view does not show).
+  Rect view;
+  if (DrawsView(game)) {
+    const SWorldView& v = core.stateGame->view;
+    view = {std::max(0, v.viewX), std::max(0, v.viewY), std::min(screen.width, v.viewX + v.viewWidth),
+            std::min(screen.height, v.viewY + v.viewHeight)};
+  }
+  // Paints the state whole into `out`. With `viewUnfilled` the fill the state lays under a view smaller than its
+  // place is left out: it would cover the view's ground, over which the renderer draws.
+  auto paintWhole = [&](std::vector<u16>& out, bool viewUnfilled) {
     Keep keep(game);
-    std::vector<u16>& ground = fresh;
+    std::vector<u16>& ground = out;
     ground.assign(shown.size(), kGround);
     if (DrawsView(game)) {
       // The view as the frame drew it; the renderer draws nothing this time.
-      const SWorldView& v = core.stateGame->view;
-      const i32 x0 = std::max(0, v.viewX), x1 = std::min(screen.width, v.viewX + v.viewWidth);
-      for (i32 y = std::max(0, v.viewY); y < std::min(screen.height, v.viewY + v.viewHeight) && x1 > x0; ++y) {
+      for (i32 y = view.y0; y < view.y1 && view.x1 > view.x0; ++y) {
         const size_t row = size_t(y) * size_t(screen.width);
-        std::copy(shown.begin() + row + x0, shown.begin() + row + x1, ground.begin() + row + x0);
+        std::copy(shown.begin() + row + view.x0, shown.begin() + row + view.x1, ground.begin() + row + view.x0);
       }
       core.stateGame->view.frameBuffer = nullptr;
       core.stateGame->lastRainTick = Hal::GetTime();
+      if (viewUnfilled) core.stateGame->viewFill.flags &= u16(~SCtrl::kShown);
     }
     Write(screen, ground);
     // A scene's lines stand where its last step drew them, unless its owner has painted over them since.
@@ -182,8 +190,19 @@ std::vector<std::string> RepaintCheck::Stale(GameHarness& game) {
       }
       scene->linesShown = shownLines;
     }
-    Read(screen, fresh);
+    Read(screen, out);
     Write(screen, shown);
+  };
+  paintWhole(fresh, false);
+  // A view the view size makes smaller than its place is framed by a fill under it: the fill is painted whole
+  // around the view, and the view, with what is drawn over it, is painted whole without the fill.
+  const SFillColorCtrl* fill = DrawsView(game) ? &core.stateGame->viewFill : nullptr;
+  if (fill && fill->IsVisible() && view.x1 > view.x0) {
+    paintWhole(inside, true);
+    for (i32 y = view.y0; y < view.y1; ++y) {
+      const size_t row = size_t(y) * size_t(screen.width);
+      std::copy(inside.begin() + row + view.x0, inside.begin() + row + view.x1, fresh.begin() + row + view.x0);
+    }
   }
 
   // Each differing pixel goes to the topmost thing over it.

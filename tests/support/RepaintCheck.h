@@ -8,7 +8,9 @@
 //   - The game state draws its 3D view from the renderer on every frame, whole, so it cannot leave
 //     anything behind; its rain and animations move with time and random draws. The view's rectangle
 //     keeps the pixels the frame drew as its ground, and everything the state paints over it (hands, hit
-//     pictures, label panels, buttons, controls, dialogs) is painted whole over that.
+//     pictures, label panels, buttons, controls, dialogs) is painted whole over that. A view the view size
+//     makes smaller than its place is framed by a fill that lies under it: around the view the fill is
+//     painted whole, and in the view everything but the fill.
 //   - A scene's text draws only from its ticks, each time its lines one pixel higher over its owner's
 //     fresh repaint: it is compared at its own state, its lines drawn where the tick last drew them (and
 //     not at all when its owner has painted over them since).

@@ -130,8 +130,12 @@ bool BuildMapBlocks(Context& ctx, WorldArchiveSpec& spec) {
       c.cellFlags = u8(e.value("cellFlags", 0));
       c.style = typeAt(e, "style");
       c.stylePalette = paletteAt(e, "stylePalette");
+      // The storey above the cell: its centre ("faceCentre") and, for a wall there, the type whose picture is
+      // the underside a player sees overhead ("face0").
       c.faceCentre = typeAt(e, "faceCentre");
       c.faceCentreId = u8(e.value("faceId", 0));
+      c.face0 = typeAt(e, "face0");
+      c.face0Palette = paletteAt(e, "face0Palette");
       // One side object ("side") or several ("sides"), each at a side 0 north .. 3 west of the cell; the
       // second layer's side types ("side2", "sides2") are drawn beside them and carry no object, so nothing
       // of them reacts.
