@@ -16,6 +16,7 @@
 #include "screens/SStateGenerate.h"
 #include "screens/SStateMain.h"
 #include "screens/SStateScene.h"
+#include "script/SFaceTable.h"
 #include "script/SScriptContext.h"
 #include "support/GameHarness.h"
 #include "support/GoldenText.h"
@@ -26,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -119,6 +121,18 @@ TEST(Logo, StrokeTable) {
   EXPECT_EQ(std::make_tuple(minX, maxX, minY, maxY), std::make_tuple(2, 245, 0, 78));
   EXPECT_EQ(LogoStrokes()[0].points[0][0], 11);
   EXPECT_EQ(LogoStrokes()[0].points[2][1], 21);
+}
+
+// Only the stylus touching down skips the logo: a move or a lift alone leaves it writing.
+TEST(Logo, OnlyThePenDownSkipsIt) {
+  GameHarness game;
+  ASSERT_TRUE(game.boot()) << game.startError();
+  game.frame(3);
+  game.penMove(100, 100);
+  game.penUp(100, 100);
+  EXPECT_EQ(game.state(), kStateCorvanth);
+  game.penDown(100, 100);
+  EXPECT_EQ(game.state(), kStateMain);
 }
 
 // A key or a pen-down during the writing goes to the menu at once; outside a game it lists six rows, and
@@ -248,6 +262,33 @@ TEST(Death, UseKeyGivesTheMenuWithoutTheGame) {
   game.press(kActionUse);
   EXPECT_NE(game.describeUi().find("\"Are you sure you want to exit?\""), std::string::npos);
   EXPECT_EQ(game.describeUi().find("saved"), std::string::npos);
+}
+
+// The death screen takes no tap in the frame it opens (the stylus that was busy in the fight does not also
+// leave it), and only its button leads to the menu: a tap on any of its pictures stays.
+TEST(Death, ATapInItsFirstFrameOrOnAPictureStays) {
+  GameHarness game(InGame());
+  ASSERT_TRUE(game.boot()) << game.startError();
+  ASSERT_TRUE(game.waitUntil(GameHarness::gameIdle(), 40));
+  game.core().player.hp = 0;
+  for (int i = 0; i < 20 && game.state() != kStateDeath; ++i) game.frame();
+  ASSERT_EQ(game.state(), kStateDeath);
+  game.tapControl(SStateDeath::kButtonId);
+  EXPECT_EQ(game.state(), kStateDeath) << "the tap came in the frame of the switch";
+  const auto& death = *static_cast<const SStateDeath*>(game.core().states[kStateDeath]);
+  const SCtrl& button = death.button;
+  for (const SPicCtrl& picture : death.pictures) {
+    ASSERT_TRUE(picture.IsVisible()) << picture.id;
+    // A corner of the picture that the button does not cover, wherever the layout puts them.
+    i32 x = picture.left + 1, y = picture.top + 1;
+    if (x >= button.left && x < button.left + button.width && y >= button.top && y < button.top + button.height)
+      x = picture.left + picture.width - 2;
+    game.penDown(x, y);
+    game.penUp(x, y);
+    EXPECT_EQ(game.state(), kStateDeath) << picture.id;
+  }
+  game.tapControl(SStateDeath::kButtonId);
+  EXPECT_EQ(game.state(), kStateMain);
 }
 
 namespace {
@@ -381,6 +422,27 @@ TEST(Scene, TheCreditsPlayAndReturnToTheMenu) {
   ASSERT_EQ(game.state(), kStateMain);
   EXPECT_EQ(MenuRows(game), kSixRows);
   EXPECT_EQ(static_cast<const SStateMain*>(game.core().states[kStateMain])->list.selected, -1);
+}
+
+// With automatic turning switched off a page waits for the reader when its text has run out; switched on
+// again, the page turns by itself.
+TEST(Scene, WithAutomaticTurningOffAPageWaits) {
+  GameHarness game;
+  ASSERT_TRUE(game.boot()) << game.startError();
+  game.press(kActionUse);
+  ChooseRow(game, SStateMain::kCredits);
+  ASSERT_EQ(game.state(), kStateScene);
+  const SStateScene& scene = Scene(game);
+  game.tapControl(SStateScene::kAutoId);
+  ASSERT_EQ(scene.automatic, 0u);
+  while (scene.faster.IsEnabled()) game.tapControl(SStateScene::kFasterId);
+  ASSERT_TRUE(game.waitUntil({"the text has run out", [](const GameHarness& h) { return Scene(h).text.finished != 0; }},
+                             800));
+  game.frame(5);
+  EXPECT_EQ(scene.pageIndex, 0u);
+  game.tapControl(SStateScene::kAutoId);
+  EXPECT_EQ(scene.automatic, 1u);
+  EXPECT_EQ(scene.pageIndex, 1u);
 }
 
 // Without the archive that holds the maps "Start new game" says so and the menu stays, with no game.
@@ -574,6 +636,56 @@ TEST(NewPlayer, CancelsTakeNothingAndANewVisitStartsAfresh) {
   game.tapControl(SStateGenerate::kOk);
   ASSERT_GT(game.sounds().size(), before);
   EXPECT_EQ(game.sounds()[before].name, "#4032");
+}
+
+// Heal Magic and Undead Magic change places by race both ways, for a skill picked in the skill dialog as
+// for a race chosen: the Rasvim take Undead Magic, the others Heal Magic. A race's own face is named in
+// small letters.
+TEST(NewPlayer, TheHealingExchangeBothWaysAndTheFirstFace) {
+  GameHarness game;
+  ToNewPlayer(game);
+  const SStateGenerate& screen = Generate(game);
+  auto pick = [&](u32 slot, u32 skill) {
+    game.tapControl(u16(SStateGenerate::kFirstSkill + slot));
+    ASSERT_EQ(game.openChild(), &screen.skillDialog);
+    game.tapControl(u16(SDialogSelectSkill::CodeOf(skill)));
+    game.tapControl(SSelectDialog::kOkId);
+  };
+  auto race = [&](u32 row) {
+    game.tapControl(SStateGenerate::kChangeRace);
+    ASSERT_EQ(game.openChild(), &screen.raceDialog);
+    game.tapRow(SDialogRaceSelect::kListId, row);
+    game.tapControl(SSelectDialog::kOkId);
+  };
+  // An Etherim picking Undead Magic for slot 0 gets Heal Magic, which slot 3 held: slot 3 takes Light Weapon.
+  pick(0, 12);
+  EXPECT_EQ(Skills(game), (std::vector<u32>{8, 5, 1, 2, 15, 14}));
+  race(3);
+  EXPECT_STREQ(screen.newPlayer.raceName.CStr(), "Derth");
+  EXPECT_STREQ(screen.newPlayer.portrait.CStr(), "bres_head00_racederth");
+  EXPECT_EQ(Skills(game), (std::vector<u32>{8, 5, 1, 2, 15, 14}));
+  race(0);
+  EXPECT_EQ(Skills(game), (std::vector<u32>{12, 5, 1, 2, 15, 14}));
+  // A Rasvim picking Heal Magic for slot 1 gets Undead Magic, which slot 0 held.
+  pick(1, 8);
+  EXPECT_EQ(Skills(game), (std::vector<u32>{5, 12, 1, 2, 15, 14}));
+
+  EXPECT_EQ(screen.faceIndex, 1) << "the race changes left the index of the entry's face";
+
+  // A world whose default face sorts first: both arrows are offered at entry. Previous at the first face
+  // stays there and shows it again, also after a race showed its own face; then it can go no further.
+  for (SFace* f : game.core().world.faces.records)
+    if (f && f->selectable && std::strcmp(f->name.Text(), "bres_head00_raceetherim") < 0) f->selectable = 0;
+  game.setState(kStateGenerate);
+  ASSERT_EQ(screen.faceIndex, 0);
+  EXPECT_TRUE(screen.previousFace.IsEnabled());
+  race(0);
+  EXPECT_STREQ(screen.newPlayer.portrait.CStr(), "bres_head00_raceundead");
+  game.tapControl(SStateGenerate::kPreviousFace);
+  EXPECT_EQ(screen.faceIndex, 0);
+  EXPECT_STREQ(screen.newPlayer.portrait.CStr(), "bres_head00_raceetherim");
+  EXPECT_FALSE(screen.previousFace.IsEnabled());
+  EXPECT_TRUE(screen.nextFace.IsEnabled());
 }
 
 // Each screen and dialog here works against an empty layout table: every control stays hidden and inert,
