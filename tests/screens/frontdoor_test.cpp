@@ -445,6 +445,49 @@ TEST(Scene, WithAutomaticTurningOffAPageWaits) {
   EXPECT_EQ(scene.pageIndex, 1u);
 }
 
+// Every button of a scene clicks the first sound; a new visit starts with the speed of the screen, automatic
+// turning on and both speed buttons offered, whatever the last visit left.
+TEST(Scene, EveryButtonClicksAndANewVisitStartsAfresh) {
+  GameHarness game;
+  ASSERT_TRUE(game.boot()) << game.startError();
+  game.press(kActionUse);
+  ChooseRow(game, SStateMain::kCredits);
+  ASSERT_EQ(game.state(), kStateScene);
+  const SStateScene& scene = Scene(game);
+  auto clicks = [&](u16 id) {
+    const size_t before = game.sounds().size();
+    game.tapControl(id);
+    std::vector<std::string> heard;
+    for (size_t i = before; i < game.sounds().size(); ++i) heard.push_back(game.sounds()[i].name);
+    return heard;
+  };
+  const std::vector<std::string> click{"#4031"};
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(clicks(SStateScene::kSlowerId), click) << "slower";
+  EXPECT_EQ(clicks(SStateScene::kFasterId), click) << "faster";
+  EXPECT_EQ(clicks(SStateScene::kSlowerId), click) << "slower";
+  ASSERT_FALSE(scene.slower.IsEnabled());
+  EXPECT_EQ(clicks(SStateScene::kAutoId), click) << "the toggle";
+  ASSERT_EQ(scene.automatic, 0u);
+  EXPECT_EQ(scene.automaticToggle.pictures, scene.buttonSets[3]);
+  ASSERT_TRUE(scene.picture.IsVisible());
+  EXPECT_EQ(clicks(SStateScene::kPictureId), click) << "the picture";
+  EXPECT_EQ(scene.pageIndex, 1u);
+  EXPECT_EQ(clicks(SStateScene::kTextId), click) << "the text";
+  EXPECT_EQ(scene.pageIndex, 2u);
+  for (int page = 0; page < 10 && game.state() == kStateScene; ++page) game.press(kActionForward);
+  ASSERT_EQ(game.state(), kStateMain);
+
+  ChooseRow(game, SStateMain::kCredits);
+  ASSERT_EQ(game.state(), kStateScene);
+  EXPECT_EQ(scene.pageIndex, 0u);
+  EXPECT_EQ(scene.scrollSpeed, 150);
+  EXPECT_EQ(scene.text.stepTime, 150u);
+  EXPECT_EQ(scene.automatic, 1u);
+  EXPECT_EQ(scene.automaticToggle.pictures, scene.buttonSets[2]);
+  EXPECT_TRUE(scene.faster.IsEnabled());
+  EXPECT_TRUE(scene.slower.IsEnabled());
+}
+
 // Without the archive that holds the maps "Start new game" says so and the menu stays, with no game.
 TEST(Menu, AWorldThatCannotBeLoadedIsReported) {
   GameHarness::Options o;
