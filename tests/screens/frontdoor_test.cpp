@@ -488,6 +488,56 @@ TEST(Scene, EveryButtonClicksAndANewVisitStartsAfresh) {
   EXPECT_TRUE(scene.slower.IsEnabled());
 }
 
+// On the wide 640x240 screen the text keeps its own box under a picture and takes the picture's place on a
+// page without one. Only mode 2 centres a page without a picture; mode 1 scrolls it.
+TEST(Scene, TheTextBoxOfTheWideScreenAndTheCentredMode) {
+  GameHarness game(GameHarness::forMode(16));
+  ASSERT_TRUE(game.boot()) << game.startError();
+  game.press(kActionUse);
+  ChooseRow(game, SStateMain::kCredits);
+  ASSERT_EQ(game.state(), kStateScene);
+  const SStateScene& scene = Scene(game);
+  const SLayoutItem* box = game.core().GetLayoutItem(SStateScene::kLayout, SStateScene::kTextId);
+  const SLayoutItem* place = game.core().GetLayoutItem(SStateScene::kLayout, SStateScene::kPictureId);
+  ASSERT_TRUE(box && place);
+  auto rect = [](const SCtrl& c) { return std::make_tuple(i32(c.left), i32(c.top), i32(c.width), i32(c.height)); };
+  ASSERT_TRUE(scene.picture.IsVisible());
+  EXPECT_EQ(rect(scene.text), std::make_tuple(i32(box->x), i32(box->y), i32(box->w), i32(box->h)));
+  game.press(kActionForward);
+  ASSERT_FALSE(scene.picture.IsVisible());
+  EXPECT_EQ(rect(scene.text), std::make_tuple(i32(place->x), i32(place->y), i32(place->w), i32(place->h)));
+  EXPECT_EQ(scene.text.centred, 1u);
+
+  game.setState(kStateScene, 1, SStateMain::SceneWord(&game.core(), "bmus_credits"));
+  game.press(kActionForward);
+  ASSERT_EQ(scene.pageIndex, 1u);
+  ASSERT_FALSE(scene.picture.IsVisible());
+  EXPECT_EQ(scene.text.centred, 0u);
+}
+
+// A page's script starts from a context of its own: no answer, event or damage left by what ran before,
+// and its messages go to the scene.
+TEST(Scene, APageScriptStartsFromAFreshContext) {
+  GameHarness game;
+  ASSERT_TRUE(game.boot()) << game.startError();
+  game.press(kActionUse);
+  game.tapRow(SStateMain::kListId, 0);
+  ASSERT_EQ(game.state(), kStateScene);
+  game.press(kActionForward);
+  ASSERT_EQ(Scene(game).pageIndex, 1u);
+  SScriptContext& context = *game.core().scriptContext;
+  context.lastAnswer = 3;
+  context.eventCode = 7;
+  context.damage = 9;
+  game.press(kActionForward);
+  ASSERT_EQ(Scene(game).pageIndex, 2u);
+  ASSERT_EQ(SceneText(game), "The innkeeper waves you in off the road.");
+  EXPECT_EQ(context.lastAnswer, 0);
+  EXPECT_EQ(context.eventCode, 0u);
+  EXPECT_EQ(context.damage, 0);
+  EXPECT_EQ(context.output, u32(kOutputScene));
+}
+
 // Without the archive that holds the maps "Start new game" says so and the menu stays, with no game.
 TEST(Menu, AWorldThatCannotBeLoadedIsReported) {
   GameHarness::Options o;
