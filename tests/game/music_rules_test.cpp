@@ -158,6 +158,22 @@ TEST(AmbienceRules, TheRainLoopStopsWithTheAmbientSoundsForAConversation) {
   EXPECT_TRUE(speaker.GetChannel(s.rainChannel)->IsPlaying());
 }
 
+// A scene played in the game stops the street's rain loop while it runs.
+TEST(AmbienceRules, AScenePlayedInTheGameStopsTheRain) {
+  WalkGame w(WithSound(GameHarness::forMode(7)));
+  ASSERT_TRUE(w.Enter("base_out0101", 15, 20, 180));
+  SStateGame& s = w.state();
+  s.rainIntensity = 300;
+  s.UpdateAmbient();
+  const i32 rain = s.rainChannel;
+  ASSERT_GT(rain, 0);
+  audSpeaker& speaker = *w.core().soundManager->Speaker();
+  s.QueueScene("bres_intro");
+  ASSERT_TRUE(w.game.waitUntil(GameHarness::stateIs(kStateScene), 20));
+  EXPECT_FALSE(speaker.GetChannel(rain)->IsPlaying());
+  EXPECT_EQ(s.rainChannel, -1);
+}
+
 // Death silences the street: the rain loop stops and the game's song pauses as the death screen comes.
 TEST(AmbienceRules, DeathStopsTheRainAndPausesTheSong) {
   WalkGame w(WithSound(GameHarness::forMode(7)));

@@ -316,7 +316,8 @@ TEST(CardRules, MarkerTicks) {
   }
 }
 
-// Each attack and defence marker on an amount; its counter after; the strike-back's hit on the attacker.
+// Each attack and defence marker on an amount; its counter after; the strike-back's hit on the attacker;
+// whether it flashes as struck.
 TEST(CardRules, MarkersOnAnAmount) {
   struct Row {
     u32 deck, index, moment;
@@ -355,6 +356,11 @@ TEST(CardRules, MarkersOnAnAmount) {
     EXPECT_EQ(amount, r.after) << at;
     EXPECT_EQ(rig.Own().markers[1].counter, r.counterAfter) << at;
     EXPECT_EQ(rig.Enemy().hp, r.attackerHp) << at;
+    // A defence marker that lowers or drains the hit flashes as struck; Block, a strike-back and the attack
+    // markers do not.
+    const bool struck = r.moment == D && !(r.deck == W && r.index == 7) && !(r.deck == S && (r.index == 5 || r.index == 2));
+    EXPECT_EQ(rig.state.markerCtrls[kPlayer][1].firstShown, struck ? 1u : 0u) << at;
+    EXPECT_EQ(rig.state.flashStruck, struck ? 1u : 0u) << at;
   }
 }
 

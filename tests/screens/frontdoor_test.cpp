@@ -781,6 +781,25 @@ TEST(NewPlayer, TheHealingExchangeBothWaysAndTheFirstFace) {
   EXPECT_TRUE(screen.nextFace.IsEnabled());
 }
 
+// Every button of the screen itself plays the first click when it is tapped (OK and Cancel the second).
+TEST(NewPlayer, EveryChoiceClicksTheFirstSound) {
+  GameHarness game;
+  ToNewPlayer(game);
+  std::vector<u16> ids{SStateGenerate::kRename,     SStateGenerate::kFemale,       SStateGenerate::kMale,
+                       SStateGenerate::kChangeRace, SStateGenerate::kSelectClass,  SStateGenerate::kNextFace,
+                       SStateGenerate::kPreviousFace};
+  for (u16 slot = 0; slot < 6; ++slot) ids.push_back(u16(SStateGenerate::kFirstSkill + slot));
+  for (u16 id : ids) {
+    const size_t before = game.sounds().size();
+    game.tapControl(id);
+    ASSERT_GT(game.sounds().size(), before) << id;
+    EXPECT_EQ(game.sounds()[before].name, "#4031") << id;
+    // Every dialog opened here closes with the code 26.
+    if (game.openChild()) game.tapControl(SSelectDialog::kCancelId);
+    ASSERT_EQ(game.openChild(), nullptr) << id;
+  }
+}
+
 // Each screen and dialog here works against an empty layout table: every control stays hidden and inert,
 // the logo stands at the corner, and the flows still end.
 TEST(NewPlayer, ScreensWithoutTheirLayouts) {
