@@ -358,7 +358,8 @@ TEST(CardRules, MarkersOnAnAmount) {
     EXPECT_EQ(rig.Enemy().hp, r.attackerHp) << at;
     // A defence marker that lowers or drains the hit flashes as struck; Block, a strike-back and the attack
     // markers do not.
-    const bool struck = r.moment == D && !(r.deck == W && r.index == 7) && !(r.deck == S && (r.index == 5 || r.index == 2));
+    const bool struck =
+        r.moment == D && !(r.deck == W && r.index == 7) && !(r.deck == S && (r.index == 5 || r.index == 2));
     EXPECT_EQ(rig.state.markerCtrls[kPlayer][1].firstShown, struck ? 1u : 0u) << at;
     EXPECT_EQ(rig.state.flashStruck, struck ? 1u : 0u) << at;
   }

@@ -436,8 +436,8 @@ TEST(Scene, WithAutomaticTurningOffAPageWaits) {
   game.tapControl(SStateScene::kAutoId);
   ASSERT_EQ(scene.automatic, 0u);
   while (scene.faster.IsEnabled()) game.tapControl(SStateScene::kFasterId);
-  ASSERT_TRUE(game.waitUntil({"the text has run out", [](const GameHarness& h) { return Scene(h).text.finished != 0; }},
-                             800));
+  ASSERT_TRUE(
+      game.waitUntil({"the text has run out", [](const GameHarness& h) { return Scene(h).text.finished != 0; }}, 800));
   game.frame(5);
   EXPECT_EQ(scene.pageIndex, 0u);
   game.tapControl(SStateScene::kAutoId);
@@ -785,8 +785,8 @@ TEST(NewPlayer, TheHealingExchangeBothWaysAndTheFirstFace) {
 TEST(NewPlayer, EveryChoiceClicksTheFirstSound) {
   GameHarness game;
   ToNewPlayer(game);
-  std::vector<u16> ids{SStateGenerate::kRename,     SStateGenerate::kFemale,       SStateGenerate::kMale,
-                       SStateGenerate::kChangeRace, SStateGenerate::kSelectClass,  SStateGenerate::kNextFace,
+  std::vector<u16> ids{SStateGenerate::kRename,      SStateGenerate::kFemale,      SStateGenerate::kMale,
+                       SStateGenerate::kChangeRace,  SStateGenerate::kSelectClass, SStateGenerate::kNextFace,
                        SStateGenerate::kPreviousFace};
   for (u16 slot = 0; slot < 6; ++slot) ids.push_back(u16(SStateGenerate::kFirstSkill + slot));
   for (u16 id : ids) {
