@@ -280,7 +280,7 @@ TEST(CardRules, EveryCardPlayedOnceAndDoubled) {
 }
 
 // Each marker's turn: what it does to the sides after its owner's card (the computer holds a Kite shield
-// of 12 for the raid), and whether its counter runs down.
+// of 12 for the raid), whether its counter runs down and whether it flashes.
 TEST(CardRules, MarkerTicks) {
   struct Row {
     u32 deck, index;
@@ -313,6 +313,27 @@ TEST(CardRules, MarkerTicks) {
     EXPECT_EQ(rig.Enemy().hp, r.enemyHp) << at;
     EXPECT_EQ(rig.Enemy().markers[0].counter, r.shieldAfter) << at;
     EXPECT_EQ(rig.Own().markers[0].counter, r.counterAfter) << at;
+    // Every marker that ticks flashes as active; a weapon does not tick.
+    const bool weapon = rig.Card(r.deck, r.index)->cardClass == kCardWeapon;
+    EXPECT_EQ(rig.state.markerCtrls[kPlayer][0].secondShown, weapon ? 0u : 1u) << at;
+  }
+  // Beside a Death node: a tick's hit through the defence is raised by it, a drain past the defence is not.
+  const Row beside[] = {
+      {W, 3, 15, 28, 11, 2},   // Bleeding: 3, the shield drains 1 of it
+      {N, 16, 18, 28, 11, 2},  // Vampire: the same, and 3 healed
+      {W, 19, 15, 30, 8, 2},   // Arrow storm: 3 raised to 4, all absorbed
+  };
+  for (const Row& r : beside) {
+    CardRig rig;
+    rig.Prepare(15, 30);
+    rig.Mark(kComputer, 0, W, 11, 12);
+    rig.Mark(kPlayer, 0, r.deck, r.index, 3);
+    rig.Mark(kPlayer, 1, S, 2, 4);
+    rig.state.TickMarkers(kPlayer);
+    const std::string at = std::string(rig.Card(r.deck, r.index)->name) + " beside a Death node";
+    EXPECT_EQ(rig.Own().hp, r.ownHp) << at;
+    EXPECT_EQ(rig.Enemy().hp, r.enemyHp) << at;
+    EXPECT_EQ(rig.Enemy().markers[0].counter, r.shieldAfter) << at;
   }
 }
 
@@ -466,8 +487,8 @@ TEST(CardRules, PlacingAndRemovingMarkers) {
   EXPECT_EQ(Markers(rig.Enemy()), 0u);
 }
 
-// Durable markers absorb a hit in slot order; a hit wholly absorbed plays no sound and changes no hit
-// points, while a direct hit of 0 still shows as a hit.
+// Durable markers absorb a hit in slot order, before the defence markers; a hit wholly absorbed plays no
+// sound and changes no hit points, while a direct hit of 0 still shows as a hit.
 TEST(CardRules, AbsorbingAndHits) {
   CardRig rig;
   rig.Prepare(15, 30);
@@ -496,6 +517,14 @@ TEST(CardRules, AbsorbingAndHits) {
   EXPECT_EQ(rig.Enemy().hp, 30);
   EXPECT_EQ(rig.state.portraits[kComputer].hit, hit.image);
   hit.image = nullptr;
+  // The shields absorb before the defence markers change what is left: a Kite shield of 4 takes 4 of 10,
+  // and an Aura of air lowers the 6 left by a quarter.
+  rig.Prepare(15, 30);
+  rig.Mark(kComputer, 0, W, 11, 4);
+  rig.Mark(kComputer, 1, S, 1, 4);
+  rig.state.Damage(10, kPlayer);
+  EXPECT_EQ(rig.Enemy().markers[0].counter, 0);
+  EXPECT_EQ(rig.Enemy().hp, 25);
 }
 
 // Healing stays within 0 and the maximum; Heroic Remedy raises the maximum first; a pending combo
