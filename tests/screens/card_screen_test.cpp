@@ -231,7 +231,31 @@ TEST(CardGame, AMatchPlayedToAWin) {
   EXPECT_TRUE(game.stateStack().empty());
 }
 
-// Giving up: "No" carries on; "Yes" loses the bet, an hour passes, and Ok goes back to the owner.
+// The select sound: not for the table while no card lies on it; for a marker slot, empty or not, in either
+// side's turn; for a hand card even when it cannot be played.
+TEST(CardGame, WhichTapsPlayTheSelectSound) {
+  CardScreen screen(240, 320);
+  ASSERT_TRUE(screen.ready);
+  GameHarness& game = *screen.game;
+  screen.OpenBet(screen.Innkeeper());
+  ASSERT_TRUE(screen.StartMatch());
+  SStateCard& s = screen.card();
+  ASSERT_TRUE(screen.WaitIdle());
+  ASSERT_EQ(s.tableCard, nullptr);
+  u32 heard = screen.Sounds("bsnd_cardselect");
+  game.tap(SStateCard::kLayout, SStateCard::kTableId);
+  EXPECT_EQ(screen.Sounds("bsnd_cardselect"), heard) << "an empty table";
+  game.tap(SStateCard::kLayout, SStateCard::kMarkerIds[kComputer][0]);
+  EXPECT_EQ(screen.Sounds("bsnd_cardselect"), ++heard) << "an empty marker slot";
+  s.turn = SStateCard::kTurnComputer;
+  game.tap(SStateCard::kLayout, SStateCard::kMarkerIds[kPlayer][0]);
+  EXPECT_EQ(screen.Sounds("bsnd_cardselect"), ++heard) << "a marker in the computer's turn";
+  game.tap(SStateCard::kLayout, SStateCard::kHandIds[kPlayer][0]);
+  EXPECT_EQ(screen.Sounds("bsnd_cardselect"), ++heard) << "a hand card out of turn";
+  EXPECT_EQ(s.selected, -1);
+}
+
+// Giving up (the first click): "No" carries on; "Yes" loses the bet, an hour passes, and Ok goes back to the owner.
 TEST(CardGame, GivingUp) {
   CardScreen screen(480, 640);
   ASSERT_TRUE(screen.ready);
@@ -240,8 +264,10 @@ TEST(CardGame, GivingUp) {
   ASSERT_TRUE(screen.StartMatch());
   SStateCard& s = screen.card();
   const u32 minutes = screen.core().stateGame->window.minutes;
+  const u32 clicks = screen.Sounds("#4031");
   game.tap(SStateCard::kLayout, SStateCard::kGiveUpId);
   EXPECT_EQ(screen.BoxText(), "Do you want to give up?");
+  EXPECT_EQ(screen.Sounds("#4031"), clicks + 1) << "the first click";
   ASSERT_TRUE(screen.TapBoxButton("No"));
   EXPECT_EQ(game.openChild(), nullptr);
   EXPECT_FALSE(s.gameOver);
