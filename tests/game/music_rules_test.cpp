@@ -158,8 +158,8 @@ TEST(AmbienceRules, TheRainLoopStopsWithTheAmbientSoundsForAConversation) {
   EXPECT_TRUE(speaker.GetChannel(s.rainChannel)->IsPlaying());
 }
 
-// A scene played in the game stops the street's rain loop while it runs.
-TEST(AmbienceRules, AScenePlayedInTheGameStopsTheRain) {
+// A scene played in the game stops the street's rain loop while it runs and plays its own song.
+TEST(AmbienceRules, AScenePlayedInTheGameStopsTheRainAndPlaysItsSong) {
   WalkGame w(WithSound(GameHarness::forMode(7)));
   ASSERT_TRUE(w.Enter("base_out0101", 15, 20, 180));
   SStateGame& s = w.state();
@@ -172,6 +172,8 @@ TEST(AmbienceRules, AScenePlayedInTheGameStopsTheRain) {
   ASSERT_TRUE(w.game.waitUntil(GameHarness::stateIs(kStateScene), 20));
   EXPECT_FALSE(speaker.GetChannel(rain)->IsPlaying());
   EXPECT_EQ(s.rainChannel, -1);
+  // The scene's own song plays instead of the street's.
+  EXPECT_STREQ(s.musicName.CStr(), "bmus_main");
 }
 
 // Death silences the street: the rain loop stops and the game's song pauses as the death screen comes.

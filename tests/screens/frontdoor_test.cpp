@@ -920,6 +920,29 @@ TEST(Scene, ThePictureKeepsItsShapeOnEveryScreen) {
   }
 }
 
+// Where the text's box reaches up beside the picture, the text starts below the picture: 25 pixels below on
+// the large screens, 5 on the others.
+TEST(Scene, TheTextStartsBelowThePictureByTheScreensGap) {
+  for (auto [mode, gap] : {std::pair{7, 5}, std::pair{10, 25}}) {
+    GameHarness game(GameHarness::forMode(mode));
+    ASSERT_TRUE(game.boot()) << game.startError();
+    SGameCore& core = game.core();
+    auto* box = const_cast<SLayoutItem*>(core.layouts.GetItem(SStateScene::kLayout, core.displayMode, SStateScene::kTextId));
+    const SLayoutItem* place = core.GetLayoutItem(SStateScene::kLayout, SStateScene::kPictureId);
+    ASSERT_TRUE(box && place) << mode;
+    const i32 bottom = box->y + box->h;
+    box->y = place->y;
+    box->h = u16(bottom - place->y);
+    game.press(kActionUse);
+    ChooseRow(game, SStateMain::kCredits);
+    ASSERT_EQ(game.state(), kStateScene) << mode;
+    const SStateScene& scene = Scene(game);
+    ASSERT_TRUE(scene.picture.IsVisible()) << mode;
+    EXPECT_EQ(i32(scene.text.top), place->y + i32(scene.picture.height) + gap) << mode;
+    EXPECT_EQ(i32(scene.text.top + scene.text.height), bottom) << mode;
+  }
+}
+
 // The menu's backdrop keeps its bright details (the tower's lit window, the moon, the title) away from the
 // menu's words on every screen, with and without a game (the rows move down by two in a game): every pixel
 // behind a row's drawn line leaves its white text at least 3:1.
