@@ -927,7 +927,8 @@ TEST(Scene, TheTextStartsBelowThePictureByTheScreensGap) {
     GameHarness game(GameHarness::forMode(mode));
     ASSERT_TRUE(game.boot()) << game.startError();
     SGameCore& core = game.core();
-    auto* box = const_cast<SLayoutItem*>(core.layouts.GetItem(SStateScene::kLayout, core.displayMode, SStateScene::kTextId));
+    auto* box =
+        const_cast<SLayoutItem*>(core.layouts.GetItem(SStateScene::kLayout, core.displayMode, SStateScene::kTextId));
     const SLayoutItem* place = core.GetLayoutItem(SStateScene::kLayout, SStateScene::kPictureId);
     ASSERT_TRUE(box && place) << mode;
     const i32 bottom = box->y + box->h;
