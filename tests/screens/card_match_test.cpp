@@ -3,6 +3,7 @@
 // empty hand, and many seeded matches played by the computer's rule for both sides.
 #include "CardRig.h"
 #include "foundation/TimeUtil.h"
+#include "screens/cards/SCardPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -159,6 +160,33 @@ TEST(CardMatch, TableAndMarkerTexts) {
   s.cardText.SetLabel("");
   s.OnCommand(SStateCard::kMarkerIds[kComputer][1]);
   EXPECT_STREQ(s.cardText.label.CStr(), "");
+}
+
+// A hit shows on the struck side's portrait, and the marker flashes stay, until the wait after the card
+// ends; then all of them go, before the computer answers.
+TEST(CardMatch, TheHitAndTheFlashesLastUntilTheWaitEnds) {
+  CardRig rig;
+  SStateCard& s = rig.state;
+  s.Enter(0, 0, 0, 0);
+  ASSERT_TRUE(RunUntil(rig, [&] { return Idle(rig); }));
+  static const u16 kAnyPicture[8] = {};
+  s.holders[kCardHit].image = reinterpret_cast<const SImage*>(kAnyPicture);
+  s.sides[kPlayer].hand[0] = rig.Card(W, 1);  // Crush
+  rig.Mark(kPlayer, 0, S, 0, 5);              // Life node: it ticks and flashes
+  PlayerPlays(rig, 0);
+  ASSERT_TRUE(RunUntil(rig, [&] { return s.waiting != 0; }));
+  EXPECT_EQ(s.portraits[kComputer].hit, s.holders[kCardHit].image);
+  EXPECT_TRUE(s.flashActive);
+  EXPECT_EQ(s.markerCtrls[kPlayer][0].secondShown, 1u);
+  rig.Tick(900);
+  ASSERT_TRUE(s.waiting);
+  EXPECT_EQ(s.portraits[kComputer].hit, s.holders[kCardHit].image);
+  rig.Tick(100);
+  ASSERT_FALSE(s.waiting);
+  EXPECT_EQ(s.portraits[kComputer].hit, nullptr);
+  EXPECT_FALSE(s.flashActive);
+  EXPECT_EQ(s.markerCtrls[kPlayer][0].secondShown, 0u);
+  s.holders[kCardHit].image = nullptr;
 }
 
 // A combo card lets the same side play again, and the next card's effect is doubled.

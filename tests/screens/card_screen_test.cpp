@@ -255,6 +255,24 @@ TEST(CardGame, WhichTapsPlayTheSelectSound) {
   EXPECT_EQ(s.selected, -1);
 }
 
+// The opponent's portrait: the partner's own picture when the face table has none by the partner's name,
+// and the unknown head without either.
+TEST(CardGame, TheOpponentsPortraitFallsBackToTheUnknownHead) {
+  for (const char* portrait : {"bres_head35", static_cast<const char*>(nullptr)}) {
+    CardScreen screen(240, 320);
+    ASSERT_TRUE(screen.ready);
+    SNpc* partner = screen.Innkeeper();
+    ASSERT_NE(partner, nullptr);
+    partner->texts[1] = portrait;
+    screen.OpenBet(partner);
+    ASSERT_TRUE(screen.StartMatch());
+    SImageEntry* shown = screen.core().world.images.FindImage(portrait ? portrait : "bres_headunknown");
+    ASSERT_NE(shown, nullptr);
+    EXPECT_NE(screen.card().portraits[kComputer].picture, nullptr) << (portrait ? portrait : "none");
+    EXPECT_EQ(screen.card().portraits[kComputer].picture, shown->image) << (portrait ? portrait : "none");
+  }
+}
+
 // Giving up (the first click): "No" carries on; "Yes" loses the bet, an hour passes, and Ok goes back to the owner.
 TEST(CardGame, GivingUp) {
   CardScreen screen(480, 640);
