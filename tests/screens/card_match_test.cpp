@@ -151,6 +151,10 @@ TEST(CardMatch, TableAndMarkerTexts) {
   rig.Mark(kComputer, 1, kDeckNecromancer, 10, 2);
   s.OnCommand(SStateCard::kMarkerIds[kComputer][1]);
   EXPECT_STREQ(s.cardText.label.CStr(), "Bone wall");
+  SString standing;  // its hit points as they stand, not the card's own 6
+  rig.Card(kDeckNecromancer, 10)->FormatDescription(standing, 2);
+  SGameCore::ConvertNumberGlyphs(standing);
+  EXPECT_STREQ(s.cardText.value.CStr(), standing.CStr());
   s.OnCommand(SStateCard::kHandIds[kPlayer][0]);
   EXPECT_EQ(s.selected, 0);
   s.OnCommand(SStateCard::kMarkerIds[kPlayer][0]);  // an empty slot: the hand lowers, the text stays
@@ -187,6 +191,24 @@ TEST(CardMatch, TheHitAndTheFlashesLastUntilTheWaitEnds) {
   EXPECT_FALSE(s.flashActive);
   EXPECT_EQ(s.markerCtrls[kPlayer][0].secondShown, 0u);
   s.holders[kCardHit].image = nullptr;
+}
+
+// A new match starts clean: nothing on the table and no combo pending.
+TEST(CardMatch, ANewMatchStartsClean) {
+  CardRig rig;
+  SStateCard& s = rig.state;
+  s.Enter(0, 0, 0, 0);
+  ASSERT_TRUE(RunUntil(rig, [&] { return Idle(rig); }));
+  PlayerPlays(rig, 0);
+  ASSERT_TRUE(RunUntil(rig, [&] { return s.tableCard != nullptr; }));
+  s.StartCombo(2);
+  s.Enter(0, 0, 0, 0);
+  EXPECT_EQ(s.tableCard, nullptr);
+  EXPECT_EQ(s.comboPending, 0u);
+  EXPECT_EQ(s.comboMultiplier, 1u);
+  ASSERT_TRUE(RunUntil(rig, [&] { return Idle(rig); }));
+  s.OnCommand(SStateCard::kTableId);
+  EXPECT_STREQ(s.cardText.label.CStr(), "") << "an empty table shows no card";
 }
 
 // A combo card lets the same side play again, and the next card's effect is doubled.
