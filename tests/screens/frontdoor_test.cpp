@@ -800,6 +800,41 @@ TEST(NewPlayer, EveryChoiceClicksTheFirstSound) {
   }
 }
 
+// The hint beside "Select" is short on the narrow screens, 640x240 among them; a race chosen shows its face
+// at once; OK stops the song before the new game loads.
+TEST(NewPlayer, TheHintByScreenTheRacesFaceShownAndNoSongWhileLoading) {
+  for (i32 mode : {7, 16, 10}) {
+    GameHarness::Options o = GameHarness::forMode(mode);
+    o.copyData = true;
+    GameHarness game(o);
+    ToNewPlayer(game);
+    const SStateGenerate& screen = Generate(game);
+    EXPECT_STREQ(screen.hint.text.CStr(), mode == 10 ? "select a pre-defined class:" : "a pre-defined class,") << mode;
+    if (mode != 7) continue;
+    game.tapControl(SStateGenerate::kChangeRace);
+    game.tapRow(SDialogRaceSelect::kListId, 0);
+    game.tapControl(SSelectDialog::kOkId);
+    SImageEntry* undead = game.core().world.images.FindImage("bres_head00_raceundead");
+    ASSERT_NE(undead, nullptr);
+    EXPECT_NE(screen.face.picture, nullptr);
+    EXPECT_EQ(screen.face.picture, undead->image);
+
+    ASSERT_FALSE(game.core().stateGame->musicName.IsEmpty());
+    std::string songs;
+    u32 loadingFrames = 0;
+    game.onPresent = [&](const Os::Panel&) {
+      if (game.openChild() != &screen.loading) return;
+      ++loadingFrames;
+      songs += std::string(game.core().stateGame->musicName.CStr()) + "|";
+    };
+    game.tapControl(SStateGenerate::kOk);
+    game.onPresent = nullptr;
+    ASSERT_TRUE(game.waitUntil(GameHarness::gameIdle(), 40));
+    EXPECT_GT(loadingFrames, 0u);
+    EXPECT_EQ(songs, std::string(loadingFrames, '|'));
+  }
+}
+
 // Each screen and dialog here works against an empty layout table: every control stays hidden and inert,
 // the logo stands at the corner, and the flows still end.
 TEST(NewPlayer, ScreensWithoutTheirLayouts) {
