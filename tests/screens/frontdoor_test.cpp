@@ -753,6 +753,9 @@ TEST(NewPlayer, TheHealingExchangeBothWaysAndTheFirstFace) {
   // An Etherim picking Undead Magic for slot 0 gets Heal Magic, which slot 3 held: slot 3 takes Light Weapon.
   pick(0, 12);
   EXPECT_EQ(Skills(game), (std::vector<u32>{8, 5, 1, 2, 15, 14}));
+  race(4);
+  EXPECT_STREQ(screen.newPlayer.raceName.CStr(), "Nogur");
+  EXPECT_EQ(screen.newPlayer.race, 5u);
   race(3);
   EXPECT_STREQ(screen.newPlayer.raceName.CStr(), "Derth");
   EXPECT_STREQ(screen.newPlayer.portrait.CStr(), "bres_head00_racederth");
