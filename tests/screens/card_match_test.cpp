@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -209,6 +210,41 @@ TEST(CardMatch, ANewMatchStartsClean) {
   ASSERT_TRUE(RunUntil(rig, [&] { return Idle(rig); }));
   s.OnCommand(SStateCard::kTableId);
   EXPECT_STREQ(s.cardText.label.CStr(), "") << "an empty table shows no card";
+}
+
+// After the computer's turn both hands are refilled position by position, the player's card before the
+// computer's at the same position, each 6 ticks after the one before.
+TEST(CardMatch, TheRefillDealsThePlayersCardFirst) {
+  CardRig rig;
+  SStateCard& s = rig.state;
+  s.Enter(0, 0, 0, 0);
+  ASSERT_TRUE(RunUntil(rig, [&] { return Idle(rig); }));
+  // The computer's best card lies at position 2, where the player plays too.
+  for (const SCardType*& c : s.sides[kComputer].hand) c = rig.Card(W, 7);  // Block
+  s.sides[kComputer].hand[2] = rig.Card(W, 0);                              // Slash
+  PlayerPlays(rig, 2);
+  ASSERT_TRUE(RunUntil(rig, [&] { return s.turn == SStateCard::kTurnComputer; }));
+  ASSERT_TRUE(RunUntil(rig, [&] { return s.turn == SStateCard::kTurnPlayer; }));
+  ASSERT_EQ(s.flights.Count(), 2u);
+  const SCardFlight& first = *s.flights.At(0);
+  const SCardFlight& second = *s.flights.At(1);
+  EXPECT_EQ(std::make_tuple(first.side, first.position, first.delay), std::make_tuple(kPlayer, 2u, 0u));
+  EXPECT_EQ(std::make_tuple(second.side, second.position, second.delay), std::make_tuple(kComputer, 2u, 6u));
+}
+
+// A deck drawn to its last card is built afresh at once: its pile shows the new deck's size, never 0.
+TEST(CardMatch, ADeckDrawnEmptyIsBuiltAfreshAtOnce) {
+  CardRig rig;
+  SStateCard& s = rig.state;
+  s.Enter(0, 0, 0, 0);
+  ASSERT_TRUE(RunUntil(rig, [&] { return Idle(rig); }));
+  SCardSide& own = s.sides[kPlayer];
+  own.deck.count = 1;
+  PlayerPlays(rig, 0);
+  ASSERT_TRUE(RunUntil(rig, [&] { return s.turn == SStateCard::kTurnComputer; }));
+  ASSERT_TRUE(RunUntil(rig, [&] { return s.turn == SStateCard::kTurnPlayer; }));
+  EXPECT_EQ(own.deck.count, SCardSet::DeckSize(own.deckKind));
+  EXPECT_EQ(s.decks[kPlayer].count, i32(SCardSet::DeckSize(own.deckKind)));
 }
 
 // A combo card lets the same side play again, and the next card's effect is doubled.
