@@ -221,7 +221,7 @@ TEST(CardMatch, TheRefillDealsThePlayersCardFirst) {
   ASSERT_TRUE(RunUntil(rig, [&] { return Idle(rig); }));
   // The computer's best card lies at position 2, where the player plays too.
   for (const SCardType*& c : s.sides[kComputer].hand) c = rig.Card(W, 7);  // Block
-  s.sides[kComputer].hand[2] = rig.Card(W, 0);                              // Slash
+  s.sides[kComputer].hand[2] = rig.Card(W, 0);                             // Slash
   PlayerPlays(rig, 2);
   ASSERT_TRUE(RunUntil(rig, [&] { return s.turn == SStateCard::kTurnComputer; }));
   ASSERT_TRUE(RunUntil(rig, [&] { return s.turn == SStateCard::kTurnPlayer; }));
