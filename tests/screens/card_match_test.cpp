@@ -247,6 +247,38 @@ TEST(CardMatch, ADeckDrawnEmptyIsBuiltAfreshAtOnce) {
   EXPECT_EQ(s.decks[kPlayer].count, i32(SCardSet::DeckSize(own.deckKind)));
 }
 
+// The cards as they move: a played card leaves its hand position empty; the computer's chosen card flies face up;
+// tapping the table lowers the hand; giving up may be asked in the computer's turn too.
+TEST(CardMatch, WhatTheCardsShowAsTheyMove) {
+  CardRig rig;
+  SStateCard& s = rig.state;
+  s.Enter(0, 0, 0, 0);
+  ASSERT_TRUE(RunUntil(rig, [&] { return Idle(rig); }));
+
+  s.tableCard = rig.Card(W, 0);
+  s.OnCommand(HandCode(1));
+  ASSERT_EQ(s.selected, 1);
+  s.OnCommand(SStateCard::kTableId);
+  EXPECT_EQ(s.selected, -1);
+  EXPECT_EQ(s.hands[kPlayer][1].raised, 0u);
+  s.tableCard = nullptr;
+
+  PlayerPlays(rig, 0);
+  ASSERT_TRUE(RunUntil(rig, [&] { return s.waiting != 0; }));
+  EXPECT_EQ(s.sides[kPlayer].hand[0], nullptr);
+  EXPECT_EQ(s.hands[kPlayer][0].card, nullptr) << "the played card's place is empty";
+  ASSERT_TRUE(RunUntil(rig, [&] { return s.turn == SStateCard::kTurnComputer && !s.flights.IsEmpty(); }));
+  const SCardFlight& answer = *s.flights.At(0);
+  EXPECT_EQ(answer.side, kComputer);
+  EXPECT_EQ(answer.control->face, 1u) << "the computer's card flies face up";
+
+  ASSERT_TRUE(RunUntil(rig, [&] { return s.turn == SStateCard::kTurnComputer && s.flights.IsEmpty(); }));
+  const size_t asked = rig.messages.texts.size();
+  s.OnCommand(SStateCard::kGiveUpId);
+  ASSERT_GT(rig.messages.texts.size(), asked);
+  EXPECT_EQ(rig.messages.texts.back(), "Do you want to give up?");
+}
+
 // A combo card lets the same side play again, and the next card's effect is doubled.
 TEST(CardMatch, ACombo) {
   CardRig rig;

@@ -337,6 +337,34 @@ TEST(CardRules, MarkerTicks) {
   }
 }
 
+// The attack markers raise what the rules deal with their bonus: a drain past the defence by its owner's
+// marker, the suffering of a blood card by the enemy's; a raid only wears the shields down and never hits.
+TEST(CardRules, AttackMarkersRaiseTheHitsWithBonus) {
+  {
+    CardRig rig;
+    rig.Prepare(15, 30);
+    rig.Mark(kPlayer, 1, S, 2, 4);  // Death node: 25% more
+    rig.Play(N, 4);                 // Dark touch: 3 past the defence, 3 healed
+    EXPECT_EQ(rig.Enemy().hp, 26);
+    EXPECT_EQ(rig.Own().hp, 18);
+  }
+  {
+    CardRig rig;
+    rig.Prepare(15, 30);
+    rig.Mark(kComputer, 1, S, 2, 4);
+    rig.Play(N, 0);  // Blood chant: 4 dealt, 2 suffered, raised by the enemy's node
+    EXPECT_EQ(rig.Enemy().hp, 26);
+    EXPECT_EQ(rig.Own().hp, 12);
+  }
+  {
+    CardRig rig;
+    rig.Prepare(15, 30);
+    rig.Mark(kPlayer, 0, W, 21, 5);  // Raid, against no shield
+    rig.state.TickMarkers(kPlayer);
+    EXPECT_EQ(rig.Enemy().hp, 30);
+  }
+}
+
 // Each attack and defence marker on an amount; its counter after; the strike-back's hit on the attacker;
 // whether it flashes as struck.
 TEST(CardRules, MarkersOnAnAmount) {
@@ -485,6 +513,15 @@ TEST(CardRules, PlacingAndRemovingMarkers) {
   for (u32 slot = 0; slot < 3; ++slot) rig.Mark(kComputer, slot, N, 14, 5);
   rig.state.ClearMarkers(kComputer);
   EXPECT_EQ(Markers(rig.Enemy()), 0u);
+  // A marker struck and then removed leaves no mark on its empty place.
+  rig.Mark(kComputer, 1, N, 14, 5);
+  rig.state.FlashMarker(kComputer, 1, true);
+  rig.state.RemoveRandomMarker(kComputer);
+  EXPECT_EQ(rig.state.markerCtrls[kComputer][1].firstShown, 0u);
+  rig.Mark(kComputer, 2, N, 14, 5);
+  rig.state.FlashMarker(kComputer, 2, false);
+  rig.state.ClearMarkers(kComputer);
+  EXPECT_EQ(rig.state.markerCtrls[kComputer][2].secondShown, 0u);
 }
 
 // Durable markers absorb a hit in slot order, before the defence markers; a hit wholly absorbed plays no

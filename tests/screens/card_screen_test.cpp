@@ -186,6 +186,7 @@ TEST(CardGame, AMatchPlayedToAWin) {
   game.tap(SDialogCardBet::kLayout, SDialogCardBet::kAccept);
   ASSERT_EQ(game.state(), kStateCard);
   SStateCard& s = screen.card();
+  EXPECT_FALSE(s.hands[kComputer][4].IsShown()) << "a dealt card stays hidden until it leaves the deck";
   EXPECT_NE(s.sides[kComputer].deckKind, s.sides[kPlayer].deckKind);
   EXPECT_EQ(screen.core().player.money, 450u);
   // The deal: a card sound each time a waiting card leaves, the first leaving at once.
@@ -271,6 +272,26 @@ TEST(CardGame, TheOpponentsPortraitFallsBackToTheUnknownHead) {
     EXPECT_NE(screen.card().portraits[kComputer].picture, nullptr) << (portrait ? portrait : "none");
     EXPECT_EQ(screen.card().portraits[kComputer].picture, shown->image) << (portrait ? portrait : "none");
   }
+}
+
+// A marker whose turns are used up leaves its place on the screen when the wait after the card ends.
+TEST(CardGame, ASpentMarkerLeavesItsPlaceAfterTheWait) {
+  CardScreen screen(240, 320);
+  ASSERT_TRUE(screen.ready);
+  GameHarness& game = *screen.game;
+  screen.OpenBet(screen.Innkeeper());
+  ASSERT_TRUE(screen.StartMatch());
+  ASSERT_TRUE(screen.WaitForPlayer());
+  SStateCard& s = screen.card();
+  const SCardType* block = screen.core().cards.CardAt(kDeckWarrior, 7);
+  s.PlaceMarker(block, kPlayer, -i32(block->counter));
+  ASSERT_NE(s.markerCtrls[kPlayer][0].cardPicture, nullptr);
+  s.sides[kPlayer].hand[0] = screen.core().cards.CardAt(kDeckWarrior, 0);  // Slash: no marker of its own
+  screen.Play(0);
+  ASSERT_TRUE(game.waitUntil(
+      {"the computer's turn", [&](const GameHarness&) { return s.turn == SStateCard::kTurnComputer; }}, 80));
+  EXPECT_EQ(s.sides[kPlayer].markers[0].card, nullptr);
+  EXPECT_EQ(s.markerCtrls[kPlayer][0].cardPicture, nullptr);
 }
 
 // Giving up (the first click): "No" carries on; "Yes" loses the bet, an hour passes, and Ok goes back to the owner.
