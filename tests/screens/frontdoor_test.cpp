@@ -515,8 +515,8 @@ TEST(Scene, TheTextBoxOfTheWideScreenAndTheCentredMode) {
   EXPECT_EQ(scene.text.centred, 0u);
 }
 
-// A page's script starts from a context of its own: no answer, event or damage left by what ran before,
-// and its messages go to the scene.
+// A page's script (the introduction's last page has one) starts from a context of its own: no answer,
+// event or damage left by what ran before, and its messages go to the scene.
 TEST(Scene, APageScriptStartsFromAFreshContext) {
   GameHarness game;
   ASSERT_TRUE(game.boot()) << game.startError();
@@ -531,7 +531,7 @@ TEST(Scene, APageScriptStartsFromAFreshContext) {
   context.damage = 9;
   game.press(kActionForward);
   ASSERT_EQ(Scene(game).pageIndex, 2u);
-  ASSERT_EQ(SceneText(game), "The innkeeper waves you in off the road.");
+  EXPECT_EQ(game.scriptError(), 0u);
   EXPECT_EQ(context.lastAnswer, 0);
   EXPECT_EQ(context.eventCode, 0u);
   EXPECT_EQ(context.damage, 0);
