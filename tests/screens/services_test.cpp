@@ -462,6 +462,28 @@ TEST_F(ShopFixture, BuyingARowOfTwoUntilItIsGone) {
   EXPECT_EQ(stock->GetItemCount(), 1);
 }
 
+// A refusal shows for three seconds and a view's name for two; then the selected item is described again.
+TEST_F(ShopFixture, TheStatusShowsForItsTime) {
+  stock->AddItem(s.NewItem("base_weap_axe"));
+  Open();
+  Select(0);
+  s.core().player.money = 0;
+  struct Case {
+    u16 button;
+    std::string status;
+    u32 ms;
+  } const cases[] = {{SStateShop::kBuy, "You don't have enough gold.", 3000},
+                     {SStateShop::kSell, "Player items", 2000}};
+  for (const Case& c : cases) {
+    s.Tap(c.button);
+    ASSERT_EQ(s.Status(), c.status);
+    s.game.frame((c.ms - 300) / 40);
+    EXPECT_EQ(s.Status(), c.status) << c.ms;
+    s.game.frame(600 / 40);
+    EXPECT_NE(s.Status(), c.status) << c.ms;
+  }
+}
+
 TEST_F(ShopFixture, SellingAndItsRefusals) {
   SPlayer& p = s.core().player;
   p.inventory.DeleteAllItems();
