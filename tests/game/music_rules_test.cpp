@@ -158,6 +158,24 @@ TEST(AmbienceRules, TheRainLoopStopsWithTheAmbientSoundsForAConversation) {
   EXPECT_TRUE(speaker.GetChannel(s.rainChannel)->IsPlaying());
 }
 
+// A scene played in the game stops the street's rain loop while it runs and plays its own song.
+TEST(AmbienceRules, AScenePlayedInTheGameStopsTheRainAndPlaysItsSong) {
+  WalkGame w(WithSound(GameHarness::forMode(7)));
+  ASSERT_TRUE(w.Enter("base_out0101", 15, 20, 180));
+  SStateGame& s = w.state();
+  s.rainIntensity = 300;
+  s.UpdateAmbient();
+  const i32 rain = s.rainChannel;
+  ASSERT_GT(rain, 0);
+  audSpeaker& speaker = *w.core().soundManager->Speaker();
+  s.QueueScene("bres_intro");
+  ASSERT_TRUE(w.game.waitUntil(GameHarness::stateIs(kStateScene), 20));
+  EXPECT_FALSE(speaker.GetChannel(rain)->IsPlaying());
+  EXPECT_EQ(s.rainChannel, -1);
+  // The scene's own song plays instead of the street's.
+  EXPECT_STREQ(s.musicName.CStr(), "bmus_main");
+}
+
 // Death silences the street: the rain loop stops and the game's song pauses as the death screen comes.
 TEST(AmbienceRules, DeathStopsTheRainAndPausesTheSong) {
   WalkGame w(WithSound(GameHarness::forMode(7)));

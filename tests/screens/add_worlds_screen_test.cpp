@@ -77,4 +77,12 @@ TEST(AddWorldsScreen, RowsFollowTheListAndPage) {
   EXPECT_FALSE(screen->next.IsEnabled());
   game.tapControl(A::kPreviousId);
   EXPECT_EQ(TextOf(game, A::kNameIds[0]), "World 0");
+
+  // A new visit starts on the first page, wherever the last one ended.
+  game.tapControl(A::kNextId);
+  game.tapControl(A::kCloseId);
+  ASSERT_NE(game.state(), kStateAddWorlds);
+  ASSERT_TRUE(OpenOverCurrent(game, kStateAddWorlds));
+  EXPECT_EQ(screen->page, 0u);
+  EXPECT_EQ(TextOf(game, A::kNameIds[0]), "World 0");
 }

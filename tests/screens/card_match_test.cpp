@@ -3,11 +3,13 @@
 // empty hand, and many seeded matches played by the computer's rule for both sides.
 #include "CardRig.h"
 #include "foundation/TimeUtil.h"
+#include "screens/cards/SCardPictures.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -150,6 +152,10 @@ TEST(CardMatch, TableAndMarkerTexts) {
   rig.Mark(kComputer, 1, kDeckNecromancer, 10, 2);
   s.OnCommand(SStateCard::kMarkerIds[kComputer][1]);
   EXPECT_STREQ(s.cardText.label.CStr(), "Bone wall");
+  SString standing;  // its hit points as they stand, not the card's own 6
+  rig.Card(kDeckNecromancer, 10)->FormatDescription(standing, 2);
+  SGameCore::ConvertNumberGlyphs(standing);
+  EXPECT_STREQ(s.cardText.value.CStr(), standing.CStr());
   s.OnCommand(SStateCard::kHandIds[kPlayer][0]);
   EXPECT_EQ(s.selected, 0);
   s.OnCommand(SStateCard::kMarkerIds[kPlayer][0]);  // an empty slot: the hand lowers, the text stays
@@ -159,6 +165,118 @@ TEST(CardMatch, TableAndMarkerTexts) {
   s.cardText.SetLabel("");
   s.OnCommand(SStateCard::kMarkerIds[kComputer][1]);
   EXPECT_STREQ(s.cardText.label.CStr(), "");
+}
+
+// A hit shows on the struck side's portrait, and the marker flashes stay, until the wait after the card
+// ends; then all of them go, before the computer answers.
+TEST(CardMatch, TheHitAndTheFlashesLastUntilTheWaitEnds) {
+  CardRig rig;
+  SStateCard& s = rig.state;
+  s.Enter(0, 0, 0, 0);
+  ASSERT_TRUE(RunUntil(rig, [&] { return Idle(rig); }));
+  static const u16 kAnyPicture[8] = {};
+  s.holders[kCardHit].image = reinterpret_cast<const SImage*>(kAnyPicture);
+  s.sides[kPlayer].hand[0] = rig.Card(W, 1);  // Crush
+  rig.Mark(kPlayer, 0, S, 0, 5);              // Life node: it ticks and flashes
+  PlayerPlays(rig, 0);
+  ASSERT_TRUE(RunUntil(rig, [&] { return s.waiting != 0; }));
+  EXPECT_EQ(s.portraits[kComputer].hit, s.holders[kCardHit].image);
+  EXPECT_TRUE(s.flashActive);
+  EXPECT_EQ(s.markerCtrls[kPlayer][0].secondShown, 1u);
+  rig.Tick(900);
+  ASSERT_TRUE(s.waiting);
+  EXPECT_EQ(s.portraits[kComputer].hit, s.holders[kCardHit].image);
+  rig.Tick(100);
+  ASSERT_FALSE(s.waiting);
+  EXPECT_EQ(s.portraits[kComputer].hit, nullptr);
+  EXPECT_FALSE(s.flashActive);
+  EXPECT_EQ(s.markerCtrls[kPlayer][0].secondShown, 0u);
+  s.holders[kCardHit].image = nullptr;
+}
+
+// A new match starts clean: nothing on the table and no combo pending.
+TEST(CardMatch, ANewMatchStartsClean) {
+  CardRig rig;
+  SStateCard& s = rig.state;
+  s.Enter(0, 0, 0, 0);
+  ASSERT_TRUE(RunUntil(rig, [&] { return Idle(rig); }));
+  PlayerPlays(rig, 0);
+  ASSERT_TRUE(RunUntil(rig, [&] { return s.tableCard != nullptr; }));
+  s.StartCombo(2);
+  s.Enter(0, 0, 0, 0);
+  EXPECT_EQ(s.tableCard, nullptr);
+  EXPECT_EQ(s.comboPending, 0u);
+  EXPECT_EQ(s.comboMultiplier, 1u);
+  ASSERT_TRUE(RunUntil(rig, [&] { return Idle(rig); }));
+  s.OnCommand(SStateCard::kTableId);
+  EXPECT_STREQ(s.cardText.label.CStr(), "") << "an empty table shows no card";
+}
+
+// After the computer's turn both hands are refilled position by position, the player's card before the
+// computer's at the same position, each 6 ticks after the one before.
+TEST(CardMatch, TheRefillDealsThePlayersCardFirst) {
+  CardRig rig;
+  SStateCard& s = rig.state;
+  s.Enter(0, 0, 0, 0);
+  ASSERT_TRUE(RunUntil(rig, [&] { return Idle(rig); }));
+  // The computer's best card lies at position 2, where the player plays too.
+  for (const SCardType*& c : s.sides[kComputer].hand) c = rig.Card(W, 7);  // Block
+  s.sides[kComputer].hand[2] = rig.Card(W, 0);                             // Slash
+  PlayerPlays(rig, 2);
+  ASSERT_TRUE(RunUntil(rig, [&] { return s.turn == SStateCard::kTurnComputer; }));
+  ASSERT_TRUE(RunUntil(rig, [&] { return s.turn == SStateCard::kTurnPlayer; }));
+  ASSERT_EQ(s.flights.Count(), 2u);
+  const SCardFlight& first = *s.flights.At(0);
+  const SCardFlight& second = *s.flights.At(1);
+  EXPECT_EQ(std::make_tuple(first.side, first.position, first.delay), std::make_tuple(kPlayer, 2u, 0u));
+  EXPECT_EQ(std::make_tuple(second.side, second.position, second.delay), std::make_tuple(kComputer, 2u, 6u));
+}
+
+// A deck drawn to its last card is built afresh at once: its pile shows the new deck's size, never 0.
+TEST(CardMatch, ADeckDrawnEmptyIsBuiltAfreshAtOnce) {
+  CardRig rig;
+  SStateCard& s = rig.state;
+  s.Enter(0, 0, 0, 0);
+  ASSERT_TRUE(RunUntil(rig, [&] { return Idle(rig); }));
+  SCardSide& own = s.sides[kPlayer];
+  own.deck.count = 1;
+  PlayerPlays(rig, 0);
+  ASSERT_TRUE(RunUntil(rig, [&] { return s.turn == SStateCard::kTurnComputer; }));
+  ASSERT_TRUE(RunUntil(rig, [&] { return s.turn == SStateCard::kTurnPlayer; }));
+  EXPECT_EQ(own.deck.count, SCardSet::DeckSize(own.deckKind));
+  EXPECT_EQ(s.decks[kPlayer].count, i32(SCardSet::DeckSize(own.deckKind)));
+}
+
+// The cards as they move: a played card leaves its hand position empty; the computer's chosen card flies face up;
+// tapping the table lowers the hand; giving up may be asked in the computer's turn too.
+TEST(CardMatch, WhatTheCardsShowAsTheyMove) {
+  CardRig rig;
+  SStateCard& s = rig.state;
+  s.Enter(0, 0, 0, 0);
+  ASSERT_TRUE(RunUntil(rig, [&] { return Idle(rig); }));
+
+  s.tableCard = rig.Card(W, 0);
+  s.OnCommand(HandCode(1));
+  ASSERT_EQ(s.selected, 1);
+  s.OnCommand(SStateCard::kTableId);
+  EXPECT_EQ(s.selected, -1);
+  EXPECT_EQ(s.hands[kPlayer][1].raised, 0u);
+  s.tableCard = nullptr;
+
+  PlayerPlays(rig, 0);
+  ASSERT_TRUE(RunUntil(rig, [&] { return s.waiting != 0; }));
+  EXPECT_EQ(s.sides[kPlayer].hand[0], nullptr);
+  EXPECT_EQ(s.hands[kPlayer][0].card, nullptr) << "the played card's place is empty";
+  ASSERT_TRUE(RunUntil(rig, [&] { return s.turn == SStateCard::kTurnComputer && !s.flights.IsEmpty(); }));
+  const SCardFlight& answer = *s.flights.At(0);
+  EXPECT_EQ(answer.side, kComputer);
+  EXPECT_EQ(answer.control->face, 1u) << "the computer's card flies face up";
+
+  ASSERT_TRUE(RunUntil(rig, [&] { return s.turn == SStateCard::kTurnComputer && s.flights.IsEmpty(); }));
+  const size_t asked = rig.messages.texts.size();
+  s.OnCommand(SStateCard::kGiveUpId);
+  ASSERT_GT(rig.messages.texts.size(), asked);
+  EXPECT_EQ(rig.messages.texts.back(), "Do you want to give up?");
 }
 
 // A combo card lets the same side play again, and the next card's effect is doubled.

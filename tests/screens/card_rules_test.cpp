@@ -280,7 +280,7 @@ TEST(CardRules, EveryCardPlayedOnceAndDoubled) {
 }
 
 // Each marker's turn: what it does to the sides after its owner's card (the computer holds a Kite shield
-// of 12 for the raid), and whether its counter runs down.
+// of 12 for the raid), whether its counter runs down and whether it flashes.
 TEST(CardRules, MarkerTicks) {
   struct Row {
     u32 deck, index;
@@ -313,10 +313,60 @@ TEST(CardRules, MarkerTicks) {
     EXPECT_EQ(rig.Enemy().hp, r.enemyHp) << at;
     EXPECT_EQ(rig.Enemy().markers[0].counter, r.shieldAfter) << at;
     EXPECT_EQ(rig.Own().markers[0].counter, r.counterAfter) << at;
+    // Every marker that ticks flashes as active; a weapon does not tick.
+    const bool weapon = rig.Card(r.deck, r.index)->cardClass == kCardWeapon;
+    EXPECT_EQ(rig.state.markerCtrls[kPlayer][0].secondShown, weapon ? 0u : 1u) << at;
+  }
+  // Beside a Death node: a tick's hit through the defence is raised by it, a drain past the defence is not.
+  const Row beside[] = {
+      {W, 3, 15, 28, 11, 2},   // Bleeding: 3, the shield drains 1 of it
+      {N, 16, 18, 28, 11, 2},  // Vampire: the same, and 3 healed
+      {W, 19, 15, 30, 8, 2},   // Arrow storm: 3 raised to 4, all absorbed
+  };
+  for (const Row& r : beside) {
+    CardRig rig;
+    rig.Prepare(15, 30);
+    rig.Mark(kComputer, 0, W, 11, 12);
+    rig.Mark(kPlayer, 0, r.deck, r.index, 3);
+    rig.Mark(kPlayer, 1, S, 2, 4);
+    rig.state.TickMarkers(kPlayer);
+    const std::string at = std::string(rig.Card(r.deck, r.index)->name) + " beside a Death node";
+    EXPECT_EQ(rig.Own().hp, r.ownHp) << at;
+    EXPECT_EQ(rig.Enemy().hp, r.enemyHp) << at;
+    EXPECT_EQ(rig.Enemy().markers[0].counter, r.shieldAfter) << at;
   }
 }
 
-// Each attack and defence marker on an amount; its counter after; the strike-back's hit on the attacker.
+// The attack markers raise what the rules deal with their bonus: a drain past the defence by its owner's
+// marker, the suffering of a blood card by the enemy's; a raid only wears the shields down and never hits.
+TEST(CardRules, AttackMarkersRaiseTheHitsWithBonus) {
+  {
+    CardRig rig;
+    rig.Prepare(15, 30);
+    rig.Mark(kPlayer, 1, S, 2, 4);  // Death node: 25% more
+    rig.Play(N, 4);                 // Dark touch: 3 past the defence, 3 healed
+    EXPECT_EQ(rig.Enemy().hp, 26);
+    EXPECT_EQ(rig.Own().hp, 18);
+  }
+  {
+    CardRig rig;
+    rig.Prepare(15, 30);
+    rig.Mark(kComputer, 1, S, 2, 4);
+    rig.Play(N, 0);  // Blood chant: 4 dealt, 2 suffered, raised by the enemy's node
+    EXPECT_EQ(rig.Enemy().hp, 26);
+    EXPECT_EQ(rig.Own().hp, 12);
+  }
+  {
+    CardRig rig;
+    rig.Prepare(15, 30);
+    rig.Mark(kPlayer, 0, W, 21, 5);  // Raid, against no shield
+    rig.state.TickMarkers(kPlayer);
+    EXPECT_EQ(rig.Enemy().hp, 30);
+  }
+}
+
+// Each attack and defence marker on an amount; its counter after; the strike-back's hit on the attacker;
+// whether it flashes as struck.
 TEST(CardRules, MarkersOnAnAmount) {
   struct Row {
     u32 deck, index, moment;
@@ -355,6 +405,12 @@ TEST(CardRules, MarkersOnAnAmount) {
     EXPECT_EQ(amount, r.after) << at;
     EXPECT_EQ(rig.Own().markers[1].counter, r.counterAfter) << at;
     EXPECT_EQ(rig.Enemy().hp, r.attackerHp) << at;
+    // A defence marker that lowers or drains the hit flashes as struck; Block, a strike-back and the attack
+    // markers do not.
+    const bool struck =
+        r.moment == D && !(r.deck == W && r.index == 7) && !(r.deck == S && (r.index == 5 || r.index == 2));
+    EXPECT_EQ(rig.state.markerCtrls[kPlayer][1].firstShown, struck ? 1u : 0u) << at;
+    EXPECT_EQ(rig.state.flashStruck, struck ? 1u : 0u) << at;
   }
 }
 
@@ -457,10 +513,19 @@ TEST(CardRules, PlacingAndRemovingMarkers) {
   for (u32 slot = 0; slot < 3; ++slot) rig.Mark(kComputer, slot, N, 14, 5);
   rig.state.ClearMarkers(kComputer);
   EXPECT_EQ(Markers(rig.Enemy()), 0u);
+  // A marker struck and then removed leaves no mark on its empty place.
+  rig.Mark(kComputer, 1, N, 14, 5);
+  rig.state.FlashMarker(kComputer, 1, true);
+  rig.state.RemoveRandomMarker(kComputer);
+  EXPECT_EQ(rig.state.markerCtrls[kComputer][1].firstShown, 0u);
+  rig.Mark(kComputer, 2, N, 14, 5);
+  rig.state.FlashMarker(kComputer, 2, false);
+  rig.state.ClearMarkers(kComputer);
+  EXPECT_EQ(rig.state.markerCtrls[kComputer][2].secondShown, 0u);
 }
 
-// Durable markers absorb a hit in slot order; a hit wholly absorbed plays no sound and changes no hit
-// points, while a direct hit of 0 still shows as a hit.
+// Durable markers absorb a hit in slot order, before the defence markers; a hit wholly absorbed plays no
+// sound and changes no hit points, while a direct hit of 0 still shows as a hit.
 TEST(CardRules, AbsorbingAndHits) {
   CardRig rig;
   rig.Prepare(15, 30);
@@ -489,6 +554,14 @@ TEST(CardRules, AbsorbingAndHits) {
   EXPECT_EQ(rig.Enemy().hp, 30);
   EXPECT_EQ(rig.state.portraits[kComputer].hit, hit.image);
   hit.image = nullptr;
+  // The shields absorb before the defence markers change what is left: a Kite shield of 4 takes 4 of 10,
+  // and an Aura of air lowers the 6 left by a quarter.
+  rig.Prepare(15, 30);
+  rig.Mark(kComputer, 0, W, 11, 4);
+  rig.Mark(kComputer, 1, S, 1, 4);
+  rig.state.Damage(10, kPlayer);
+  EXPECT_EQ(rig.Enemy().markers[0].counter, 0);
+  EXPECT_EQ(rig.Enemy().hp, 25);
 }
 
 // Healing stays within 0 and the maximum; Heroic Remedy raises the maximum first; a pending combo

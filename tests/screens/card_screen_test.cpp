@@ -186,6 +186,7 @@ TEST(CardGame, AMatchPlayedToAWin) {
   game.tap(SDialogCardBet::kLayout, SDialogCardBet::kAccept);
   ASSERT_EQ(game.state(), kStateCard);
   SStateCard& s = screen.card();
+  EXPECT_FALSE(s.hands[kComputer][4].IsShown()) << "a dealt card stays hidden until it leaves the deck";
   EXPECT_NE(s.sides[kComputer].deckKind, s.sides[kPlayer].deckKind);
   EXPECT_EQ(screen.core().player.money, 450u);
   // The deal: a card sound each time a waiting card leaves, the first leaving at once.
@@ -231,7 +232,69 @@ TEST(CardGame, AMatchPlayedToAWin) {
   EXPECT_TRUE(game.stateStack().empty());
 }
 
-// Giving up: "No" carries on; "Yes" loses the bet, an hour passes, and Ok goes back to the owner.
+// The select sound: not for the table while no card lies on it; for a marker slot, empty or not, in either
+// side's turn; for a hand card even when it cannot be played.
+TEST(CardGame, WhichTapsPlayTheSelectSound) {
+  CardScreen screen(240, 320);
+  ASSERT_TRUE(screen.ready);
+  GameHarness& game = *screen.game;
+  screen.OpenBet(screen.Innkeeper());
+  ASSERT_TRUE(screen.StartMatch());
+  SStateCard& s = screen.card();
+  ASSERT_TRUE(screen.WaitIdle());
+  ASSERT_EQ(s.tableCard, nullptr);
+  u32 heard = screen.Sounds("bsnd_cardselect");
+  game.tap(SStateCard::kLayout, SStateCard::kTableId);
+  EXPECT_EQ(screen.Sounds("bsnd_cardselect"), heard) << "an empty table";
+  game.tap(SStateCard::kLayout, SStateCard::kMarkerIds[kComputer][0]);
+  EXPECT_EQ(screen.Sounds("bsnd_cardselect"), ++heard) << "an empty marker slot";
+  s.turn = SStateCard::kTurnComputer;
+  game.tap(SStateCard::kLayout, SStateCard::kMarkerIds[kPlayer][0]);
+  EXPECT_EQ(screen.Sounds("bsnd_cardselect"), ++heard) << "a marker in the computer's turn";
+  game.tap(SStateCard::kLayout, SStateCard::kHandIds[kPlayer][0]);
+  EXPECT_EQ(screen.Sounds("bsnd_cardselect"), ++heard) << "a hand card out of turn";
+  EXPECT_EQ(s.selected, -1);
+}
+
+// The opponent's portrait: the partner's own picture when the face table has none by the partner's name,
+// and the unknown head without either.
+TEST(CardGame, TheOpponentsPortraitFallsBackToTheUnknownHead) {
+  for (const char* portrait : {"bres_head35", static_cast<const char*>(nullptr)}) {
+    CardScreen screen(240, 320);
+    ASSERT_TRUE(screen.ready);
+    SNpc* partner = screen.Innkeeper();
+    ASSERT_NE(partner, nullptr);
+    partner->texts[1] = portrait;
+    screen.OpenBet(partner);
+    ASSERT_TRUE(screen.StartMatch());
+    SImageEntry* shown = screen.core().world.images.FindImage(portrait ? portrait : "bres_headunknown");
+    ASSERT_NE(shown, nullptr);
+    EXPECT_NE(screen.card().portraits[kComputer].picture, nullptr) << (portrait ? portrait : "none");
+    EXPECT_EQ(screen.card().portraits[kComputer].picture, shown->image) << (portrait ? portrait : "none");
+  }
+}
+
+// A marker whose turns are used up leaves its place on the screen when the wait after the card ends.
+TEST(CardGame, ASpentMarkerLeavesItsPlaceAfterTheWait) {
+  CardScreen screen(240, 320);
+  ASSERT_TRUE(screen.ready);
+  GameHarness& game = *screen.game;
+  screen.OpenBet(screen.Innkeeper());
+  ASSERT_TRUE(screen.StartMatch());
+  ASSERT_TRUE(screen.WaitForPlayer());
+  SStateCard& s = screen.card();
+  const SCardType* block = screen.core().cards.CardAt(kDeckWarrior, 7);
+  s.PlaceMarker(block, kPlayer, -i32(block->counter));
+  ASSERT_NE(s.markerCtrls[kPlayer][0].cardPicture, nullptr);
+  s.sides[kPlayer].hand[0] = screen.core().cards.CardAt(kDeckWarrior, 0);  // Slash: no marker of its own
+  screen.Play(0);
+  ASSERT_TRUE(game.waitUntil(
+      {"the computer's turn", [&](const GameHarness&) { return s.turn == SStateCard::kTurnComputer; }}, 80));
+  EXPECT_EQ(s.sides[kPlayer].markers[0].card, nullptr);
+  EXPECT_EQ(s.markerCtrls[kPlayer][0].cardPicture, nullptr);
+}
+
+// Giving up (the first click): "No" carries on; "Yes" loses the bet, an hour passes, and Ok goes back to the owner.
 TEST(CardGame, GivingUp) {
   CardScreen screen(480, 640);
   ASSERT_TRUE(screen.ready);
@@ -240,8 +303,10 @@ TEST(CardGame, GivingUp) {
   ASSERT_TRUE(screen.StartMatch());
   SStateCard& s = screen.card();
   const u32 minutes = screen.core().stateGame->window.minutes;
+  const u32 clicks = screen.Sounds("#4031");
   game.tap(SStateCard::kLayout, SStateCard::kGiveUpId);
   EXPECT_EQ(screen.BoxText(), "Do you want to give up?");
+  EXPECT_EQ(screen.Sounds("#4031"), clicks + 1) << "the first click";
   ASSERT_TRUE(screen.TapBoxButton("No"));
   EXPECT_EQ(game.openChild(), nullptr);
   EXPECT_FALSE(s.gameOver);

@@ -165,6 +165,11 @@ TEST(Conversation, AFailingScriptAndGoodbye) {
   EXPECT_EQ(c.Buttons(), "Goodbye|");
   c.Tap(SStateDialog::kExit);
   EXPECT_TRUE(c.game.waitUntil(GameHarness::stateIs(kStateGame), 5));
+  // The next conversation offers its topics again (once the game has shown its message).
+  for (int i = 0; i < 5 && c.game.subMode() != 1; ++i) c.game.press(kActionUse);
+  ASSERT_TRUE(c.game.waitUntil(GameHarness::gameIdle(), 40));
+  ASSERT_TRUE(c.Call("base_talker"));
+  EXPECT_EQ(c.Buttons(), "The town|A riddle|Charms|A story|Magic|Farewell|The weather|Goodbye|");
 }
 
 TEST(Conversation, SilenceServicesAndABetTooHigh) {

@@ -98,6 +98,28 @@ TEST(MenuRules, ANewGameOverAGameInProgressIsAskedFirst) {
   EXPECT_EQ(game.state(), kStateScene);
 }
 
+// The game counts for the menu only while the player lives: at 1 hit point it offers "Continue game" and
+// "Save Game"; at 0 (a game still in progress) it offers neither, asks nothing before a new game and says
+// nothing of saving on "Exit".
+TEST(MenuRules, TheGameCountsWhileThePlayerLives) {
+  GameHarness game(InGame());
+  ASSERT_TRUE(game.boot()) << game.startError();
+  ASSERT_TRUE(game.waitUntil(GameHarness::gameIdle(), 40));
+  game.core().player.hp = 1;
+  game.setState(kStateMain);
+  EXPECT_EQ(TheMenu(game).list.RowCount(), 8u);
+  game.core().player.hp = 0;
+  game.setState(kStateMain);
+  ASSERT_TRUE(game.core().stateGame->gameInProgress);
+  EXPECT_EQ(TheMenu(game).list.RowCount(), 6u);
+  Choose(game, SStateMain::kExit);
+  EXPECT_TRUE(Shows(game, "Are you sure you want to exit?")) << game.describeUi();
+  EXPECT_FALSE(Shows(game, "The active game will be saved.")) << game.describeUi();
+  game.tapLabel("No");
+  Choose(game, SStateMain::kNewGame);
+  EXPECT_EQ(game.state(), kStateScene);
+}
+
 // A game in progress is not offered the auto-save: the menu shows its rows at once, even with slot 0 on
 // the disk.
 TEST(MenuRules, TheAutoSaveIsOfferedOnlyWithoutAGame) {

@@ -16,6 +16,7 @@
 #include "screens/SStateGenerate.h"
 #include "screens/SStateMain.h"
 #include "screens/SStateScene.h"
+#include "script/SFaceTable.h"
 #include "script/SScriptContext.h"
 #include "support/GameHarness.h"
 #include "support/GoldenText.h"
@@ -26,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -119,6 +121,18 @@ TEST(Logo, StrokeTable) {
   EXPECT_EQ(std::make_tuple(minX, maxX, minY, maxY), std::make_tuple(2, 245, 0, 78));
   EXPECT_EQ(LogoStrokes()[0].points[0][0], 11);
   EXPECT_EQ(LogoStrokes()[0].points[2][1], 21);
+}
+
+// Only the stylus touching down skips the logo: a move or a lift alone leaves it writing.
+TEST(Logo, OnlyThePenDownSkipsIt) {
+  GameHarness game;
+  ASSERT_TRUE(game.boot()) << game.startError();
+  game.frame(3);
+  game.penMove(100, 100);
+  game.penUp(100, 100);
+  EXPECT_EQ(game.state(), kStateCorvanth);
+  game.penDown(100, 100);
+  EXPECT_EQ(game.state(), kStateMain);
 }
 
 // A key or a pen-down during the writing goes to the menu at once; outside a game it lists six rows, and
@@ -248,6 +262,33 @@ TEST(Death, UseKeyGivesTheMenuWithoutTheGame) {
   game.press(kActionUse);
   EXPECT_NE(game.describeUi().find("\"Are you sure you want to exit?\""), std::string::npos);
   EXPECT_EQ(game.describeUi().find("saved"), std::string::npos);
+}
+
+// The death screen takes no tap in the frame it opens (the stylus that was busy in the fight does not also
+// leave it), and only its button leads to the menu: a tap on any of its pictures stays.
+TEST(Death, ATapInItsFirstFrameOrOnAPictureStays) {
+  GameHarness game(InGame());
+  ASSERT_TRUE(game.boot()) << game.startError();
+  ASSERT_TRUE(game.waitUntil(GameHarness::gameIdle(), 40));
+  game.core().player.hp = 0;
+  for (int i = 0; i < 20 && game.state() != kStateDeath; ++i) game.frame();
+  ASSERT_EQ(game.state(), kStateDeath);
+  game.tapControl(SStateDeath::kButtonId);
+  EXPECT_EQ(game.state(), kStateDeath) << "the tap came in the frame of the switch";
+  const auto& death = *static_cast<const SStateDeath*>(game.core().states[kStateDeath]);
+  const SCtrl& button = death.button;
+  for (const SPicCtrl& picture : death.pictures) {
+    ASSERT_TRUE(picture.IsVisible()) << picture.id;
+    // A corner of the picture that the button does not cover, wherever the layout puts them.
+    i32 x = picture.left + 1, y = picture.top + 1;
+    if (x >= button.left && x < button.left + button.width && y >= button.top && y < button.top + button.height)
+      x = picture.left + picture.width - 2;
+    game.penDown(x, y);
+    game.penUp(x, y);
+    EXPECT_EQ(game.state(), kStateDeath) << picture.id;
+  }
+  game.tapControl(SStateDeath::kButtonId);
+  EXPECT_EQ(game.state(), kStateMain);
 }
 
 namespace {
@@ -383,6 +424,120 @@ TEST(Scene, TheCreditsPlayAndReturnToTheMenu) {
   ASSERT_EQ(game.state(), kStateMain);
   EXPECT_EQ(MenuRows(game), kSixRows);
   EXPECT_EQ(static_cast<const SStateMain*>(game.core().states[kStateMain])->list.selected, -1);
+}
+
+// With automatic turning switched off a page waits for the reader when its text has run out; switched on
+// again, the page turns by itself.
+TEST(Scene, WithAutomaticTurningOffAPageWaits) {
+  GameHarness game;
+  ASSERT_TRUE(game.boot()) << game.startError();
+  game.press(kActionUse);
+  ChooseRow(game, SStateMain::kCredits);
+  ASSERT_EQ(game.state(), kStateScene);
+  const SStateScene& scene = Scene(game);
+  game.tapControl(SStateScene::kAutoId);
+  ASSERT_EQ(scene.automatic, 0u);
+  while (scene.faster.IsEnabled()) game.tapControl(SStateScene::kFasterId);
+  ASSERT_TRUE(
+      game.waitUntil({"the text has run out", [](const GameHarness& h) { return Scene(h).text.finished != 0; }}, 800));
+  game.frame(5);
+  EXPECT_EQ(scene.pageIndex, 0u);
+  game.tapControl(SStateScene::kAutoId);
+  EXPECT_EQ(scene.automatic, 1u);
+  EXPECT_EQ(scene.pageIndex, 1u);
+}
+
+// Every button of a scene clicks the first sound; a new visit starts with the speed of the screen, automatic
+// turning on and both speed buttons offered, whatever the last visit left.
+TEST(Scene, EveryButtonClicksAndANewVisitStartsAfresh) {
+  GameHarness game;
+  ASSERT_TRUE(game.boot()) << game.startError();
+  game.press(kActionUse);
+  ChooseRow(game, SStateMain::kCredits);
+  ASSERT_EQ(game.state(), kStateScene);
+  const SStateScene& scene = Scene(game);
+  auto clicks = [&](u16 id) {
+    const size_t before = game.sounds().size();
+    game.tapControl(id);
+    std::vector<std::string> heard;
+    for (size_t i = before; i < game.sounds().size(); ++i) heard.push_back(game.sounds()[i].name);
+    return heard;
+  };
+  const std::vector<std::string> click{"#4031"};
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(clicks(SStateScene::kSlowerId), click) << "slower";
+  EXPECT_EQ(clicks(SStateScene::kFasterId), click) << "faster";
+  EXPECT_EQ(clicks(SStateScene::kSlowerId), click) << "slower";
+  ASSERT_FALSE(scene.slower.IsEnabled());
+  EXPECT_EQ(clicks(SStateScene::kAutoId), click) << "the toggle";
+  ASSERT_EQ(scene.automatic, 0u);
+  EXPECT_EQ(scene.automaticToggle.pictures, scene.buttonSets[3]);
+  ASSERT_TRUE(scene.picture.IsVisible());
+  EXPECT_EQ(clicks(SStateScene::kPictureId), click) << "the picture";
+  EXPECT_EQ(scene.pageIndex, 1u);
+  EXPECT_EQ(clicks(SStateScene::kTextId), click) << "the text";
+  EXPECT_EQ(scene.pageIndex, 2u);
+  for (int page = 0; page < 10 && game.state() == kStateScene; ++page) game.press(kActionForward);
+  ASSERT_EQ(game.state(), kStateMain);
+
+  ChooseRow(game, SStateMain::kCredits);
+  ASSERT_EQ(game.state(), kStateScene);
+  EXPECT_EQ(scene.pageIndex, 0u);
+  EXPECT_EQ(scene.scrollSpeed, 150);
+  EXPECT_EQ(scene.text.stepTime, 150u);
+  EXPECT_EQ(scene.automatic, 1u);
+  EXPECT_EQ(scene.automaticToggle.pictures, scene.buttonSets[2]);
+  EXPECT_TRUE(scene.faster.IsEnabled());
+  EXPECT_TRUE(scene.slower.IsEnabled());
+}
+
+// On the wide 640x240 screen the text keeps its own box under a picture and takes the picture's place on a
+// page without one. Only mode 2 centres a page without a picture; mode 1 scrolls it.
+TEST(Scene, TheTextBoxOfTheWideScreenAndTheCentredMode) {
+  GameHarness game(GameHarness::forMode(16));
+  ASSERT_TRUE(game.boot()) << game.startError();
+  game.press(kActionUse);
+  ChooseRow(game, SStateMain::kCredits);
+  ASSERT_EQ(game.state(), kStateScene);
+  const SStateScene& scene = Scene(game);
+  const SLayoutItem* box = game.core().GetLayoutItem(SStateScene::kLayout, SStateScene::kTextId);
+  const SLayoutItem* place = game.core().GetLayoutItem(SStateScene::kLayout, SStateScene::kPictureId);
+  ASSERT_TRUE(box && place);
+  auto rect = [](const SCtrl& c) { return std::make_tuple(i32(c.left), i32(c.top), i32(c.width), i32(c.height)); };
+  ASSERT_TRUE(scene.picture.IsVisible());
+  EXPECT_EQ(rect(scene.text), std::make_tuple(i32(box->x), i32(box->y), i32(box->w), i32(box->h)));
+  game.press(kActionForward);
+  ASSERT_FALSE(scene.picture.IsVisible());
+  EXPECT_EQ(rect(scene.text), std::make_tuple(i32(place->x), i32(place->y), i32(place->w), i32(place->h)));
+  EXPECT_EQ(scene.text.centred, 1u);
+
+  game.setState(kStateScene, 1, SStateMain::SceneWord(&game.core(), "bmus_credits"));
+  game.press(kActionForward);
+  ASSERT_EQ(scene.pageIndex, 1u);
+  ASSERT_FALSE(scene.picture.IsVisible());
+  EXPECT_EQ(scene.text.centred, 0u);
+}
+
+// A page's script (the introduction's last page has one) starts from a context of its own: no answer,
+// event or damage left by what ran before, and its messages go to the scene.
+TEST(Scene, APageScriptStartsFromAFreshContext) {
+  GameHarness game;
+  ASSERT_TRUE(game.boot()) << game.startError();
+  game.press(kActionUse);
+  game.tapRow(SStateMain::kListId, 0);
+  ASSERT_EQ(game.state(), kStateScene);
+  game.press(kActionForward);
+  ASSERT_EQ(Scene(game).pageIndex, 1u);
+  SScriptContext& context = *game.core().scriptContext;
+  context.lastAnswer = 3;
+  context.eventCode = 7;
+  context.damage = 9;
+  game.press(kActionForward);
+  ASSERT_EQ(Scene(game).pageIndex, 2u);
+  EXPECT_EQ(game.scriptError(), 0u);
+  EXPECT_EQ(context.lastAnswer, 0);
+  EXPECT_EQ(context.eventCode, 0u);
+  EXPECT_EQ(context.damage, 0);
+  EXPECT_EQ(context.output, u32(kOutputScene));
 }
 
 // Without the archive that holds the maps "Start new game" says so and the menu stays, with no game.
@@ -578,6 +733,113 @@ TEST(NewPlayer, CancelsTakeNothingAndANewVisitStartsAfresh) {
   EXPECT_EQ(game.sounds()[before].name, "#4032");
 }
 
+// Heal Magic and Undead Magic change places by race both ways, for a skill picked in the skill dialog as
+// for a race chosen: the Rasvim take Undead Magic, the others Heal Magic. A race's own face is named in
+// small letters.
+TEST(NewPlayer, TheHealingExchangeBothWaysAndTheFirstFace) {
+  GameHarness game;
+  ToNewPlayer(game);
+  const SStateGenerate& screen = Generate(game);
+  auto pick = [&](u32 slot, u32 skill) {
+    game.tapControl(u16(SStateGenerate::kFirstSkill + slot));
+    ASSERT_EQ(game.openChild(), &screen.skillDialog);
+    game.tapControl(u16(SDialogSelectSkill::CodeOf(skill)));
+    game.tapControl(SSelectDialog::kOkId);
+  };
+  auto race = [&](u32 row) {
+    game.tapControl(SStateGenerate::kChangeRace);
+    ASSERT_EQ(game.openChild(), &screen.raceDialog);
+    game.tapRow(SDialogRaceSelect::kListId, row);
+    game.tapControl(SSelectDialog::kOkId);
+  };
+  // An Etherim picking Undead Magic for slot 0 gets Heal Magic, which slot 3 held: slot 3 takes Light Weapon.
+  pick(0, 12);
+  EXPECT_EQ(Skills(game), (std::vector<u32>{8, 5, 1, 2, 15, 14}));
+  race(4);
+  EXPECT_STREQ(screen.newPlayer.raceName.CStr(), "Nogur");
+  EXPECT_EQ(screen.newPlayer.race, 5u);
+  race(3);
+  EXPECT_STREQ(screen.newPlayer.raceName.CStr(), "Derth");
+  EXPECT_STREQ(screen.newPlayer.portrait.CStr(), "bres_head00_racederth");
+  EXPECT_EQ(Skills(game), (std::vector<u32>{8, 5, 1, 2, 15, 14}));
+  race(0);
+  EXPECT_EQ(Skills(game), (std::vector<u32>{12, 5, 1, 2, 15, 14}));
+  // A Rasvim picking Heal Magic for slot 1 gets Undead Magic, which slot 0 held.
+  pick(1, 8);
+  EXPECT_EQ(Skills(game), (std::vector<u32>{5, 12, 1, 2, 15, 14}));
+
+  EXPECT_EQ(screen.faceIndex, 1) << "the race changes left the index of the entry's face";
+
+  // A world whose default face sorts first: both arrows are offered at entry. Previous at the first face
+  // stays there and shows it again, also after a race showed its own face; then it can go no further.
+  for (SFace* f : game.core().world.faces.records)
+    if (f && f->selectable && std::strcmp(f->name.Text(), "bres_head00_raceetherim") < 0) f->selectable = 0;
+  game.setState(kStateGenerate);
+  ASSERT_EQ(screen.faceIndex, 0);
+  EXPECT_TRUE(screen.previousFace.IsEnabled());
+  race(0);
+  EXPECT_STREQ(screen.newPlayer.portrait.CStr(), "bres_head00_raceundead");
+  game.tapControl(SStateGenerate::kPreviousFace);
+  EXPECT_EQ(screen.faceIndex, 0);
+  EXPECT_STREQ(screen.newPlayer.portrait.CStr(), "bres_head00_raceetherim");
+  EXPECT_FALSE(screen.previousFace.IsEnabled());
+  EXPECT_TRUE(screen.nextFace.IsEnabled());
+}
+
+// Every button of the screen itself plays the first click when it is tapped (OK and Cancel the second).
+TEST(NewPlayer, EveryChoiceClicksTheFirstSound) {
+  GameHarness game;
+  ToNewPlayer(game);
+  std::vector<u16> ids{SStateGenerate::kRename,      SStateGenerate::kFemale,      SStateGenerate::kMale,
+                       SStateGenerate::kChangeRace,  SStateGenerate::kSelectClass, SStateGenerate::kNextFace,
+                       SStateGenerate::kPreviousFace};
+  for (u16 slot = 0; slot < 6; ++slot) ids.push_back(u16(SStateGenerate::kFirstSkill + slot));
+  for (u16 id : ids) {
+    const size_t before = game.sounds().size();
+    game.tapControl(id);
+    ASSERT_GT(game.sounds().size(), before) << id;
+    EXPECT_EQ(game.sounds()[before].name, "#4031") << id;
+    // Every dialog opened here closes with the code 26.
+    if (game.openChild()) game.tapControl(SSelectDialog::kCancelId);
+    ASSERT_EQ(game.openChild(), nullptr) << id;
+  }
+}
+
+// The hint beside "Select" is short on the narrow screens, 640x240 among them; a race chosen shows its face
+// at once; OK stops the song before the new game loads.
+TEST(NewPlayer, TheHintByScreenTheRacesFaceShownAndNoSongWhileLoading) {
+  for (i32 mode : {7, 16, 10}) {
+    GameHarness::Options o = GameHarness::forMode(mode);
+    o.copyData = true;
+    GameHarness game(o);
+    ToNewPlayer(game);
+    const SStateGenerate& screen = Generate(game);
+    EXPECT_STREQ(screen.hint.text.CStr(), mode == 10 ? "select a pre-defined class:" : "a pre-defined class,") << mode;
+    if (mode != 7) continue;
+    game.tapControl(SStateGenerate::kChangeRace);
+    game.tapRow(SDialogRaceSelect::kListId, 0);
+    game.tapControl(SSelectDialog::kOkId);
+    SImageEntry* undead = game.core().world.images.FindImage("bres_head00_raceundead");
+    ASSERT_NE(undead, nullptr);
+    EXPECT_NE(screen.face.picture, nullptr);
+    EXPECT_EQ(screen.face.picture, undead->image);
+
+    ASSERT_FALSE(game.core().stateGame->musicName.IsEmpty());
+    std::string songs;
+    u32 loadingFrames = 0;
+    game.onPresent = [&](const Os::Panel&) {
+      if (game.openChild() != &screen.loading) return;
+      ++loadingFrames;
+      songs += std::string(game.core().stateGame->musicName.CStr()) + "|";
+    };
+    game.tapControl(SStateGenerate::kOk);
+    game.onPresent = nullptr;
+    ASSERT_TRUE(game.waitUntil(GameHarness::gameIdle(), 40));
+    EXPECT_GT(loadingFrames, 0u);
+    EXPECT_EQ(songs, std::string(loadingFrames, '|'));
+  }
+}
+
 // Each screen and dialog here works against an empty layout table: every control stays hidden and inert,
 // the logo stands at the corner, and the flows still end.
 TEST(NewPlayer, ScreensWithoutTheirLayouts) {
@@ -695,6 +957,30 @@ TEST(Scene, ThePictureKeepsItsShapeOnEveryScreen) {
     if (mode != 16) {
       EXPECT_GE(i32(scene.text.top), p.drawY + p.drawHeight) << mode;
     }
+  }
+}
+
+// Where the text's box reaches up beside the picture, the text starts below the picture: 25 pixels below on
+// the large screens, 5 on the others.
+TEST(Scene, TheTextStartsBelowThePictureByTheScreensGap) {
+  for (auto [mode, gap] : {std::pair{7, 5}, std::pair{10, 25}}) {
+    GameHarness game(GameHarness::forMode(mode));
+    ASSERT_TRUE(game.boot()) << game.startError();
+    SGameCore& core = game.core();
+    auto* box =
+        const_cast<SLayoutItem*>(core.layouts.GetItem(SStateScene::kLayout, core.displayMode, SStateScene::kTextId));
+    const SLayoutItem* place = core.GetLayoutItem(SStateScene::kLayout, SStateScene::kPictureId);
+    ASSERT_TRUE(box && place) << mode;
+    const i32 bottom = box->y + box->h;
+    box->y = place->y;
+    box->h = u16(bottom - place->y);
+    game.press(kActionUse);
+    ChooseRow(game, SStateMain::kCredits);
+    ASSERT_EQ(game.state(), kStateScene) << mode;
+    const SStateScene& scene = Scene(game);
+    ASSERT_TRUE(scene.picture.IsVisible()) << mode;
+    EXPECT_EQ(i32(scene.text.top), place->y + i32(scene.picture.height) + gap) << mode;
+    EXPECT_EQ(i32(scene.text.top + scene.text.height), bottom) << mode;
   }
 }
 

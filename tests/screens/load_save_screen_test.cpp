@@ -155,17 +155,20 @@ TEST(LoadSaveScreen, ButtonsFollowTheSelection) {
   }
 
   OpenScreen(game, 0);
-  TapRow(game, 1);
-  // Between the frames of rows 1 and 2.
+  TapRow(game, 0);
+  // Between the frames of rows 1 and 2, and just right of row 1: the first pixels outside its frame.
   const SLayoutItem* below = game.core().GetLayoutItem(kLayout, SStateLoadSave::kRowFrameIds[1]);
   const SLayoutItem* next = game.core().GetLayoutItem(kLayout, SStateLoadSave::kRowFrameIds[2]);
   ASSERT_TRUE(below && next);
   ASSERT_LT(below->y + below->h, next->y) << "the layout leaves no gap between rows";
-  game.penDown(below->x + 2, below->y + below->h);
-  game.penUp(below->x + 2, below->y + below->h);
   auto* screen = dynamic_cast<SStateLoadSave*>(game.core().currentState);
   ASSERT_NE(screen, nullptr);
-  EXPECT_EQ(screen->selected, 1);
+  for (auto [x, y] : {std::pair{below->x + 2, below->y + below->h}, std::pair{below->x + below->w, below->y + 2}}) {
+    game.penDown(x, y);
+    game.penUp(x, y);
+    EXPECT_EQ(screen->selected, 0) << x << "," << y;
+  }
+  TapRow(game, 1);
 
   const Bytes before = ReadFile(SlotPath(game, 2));
   game.core().player.money += 5;

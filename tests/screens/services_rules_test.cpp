@@ -306,6 +306,48 @@ TEST(ConversationRules, ChoicesThatWouldFillThePageWaitBehindContinue) {
   }
 }
 
+// After "Continue" the same measure holds: when the choices alone would take the page down to its last line
+// but one, "Continue" comes again; one line fewer and they show. A riddle longer than a page, its four
+// choices (their conditions set aside) of several lines each.
+TEST(ConversationRules, AfterContinueChoicesThatWouldFillThePageWaitAgain) {
+  ConversationScreen c;
+  ASSERT_TRUE(c.Call("base_talker"));
+  ASSERT_NE(c.talk().Topic(1), nullptr);
+  SDialogEntry* riddle = c.talk().Topic(1)->entry;
+  ASSERT_NE(riddle, nullptr);
+  SCondition* conditions[4] = {};
+  for (u32 slot = 0; slot < 4; ++slot) {
+    ASSERT_NE(riddle->choices[slot], nullptr) << slot;
+    conditions[slot] = riddle->choices[slot]->condition;
+    riddle->choices[slot]->condition = nullptr;
+  }
+  const i32 rows = c.talk().text.rowsPerPage;
+  ASSERT_GT(rows, 6);
+  static std::string text, answers[4];
+  text.clear();
+  for (i32 i = 0; i < rows + 2; ++i) text += i ? "\rLine" : "Line";
+  riddle->text = text.c_str();
+  for (u32 k = 0; k < 2; ++k) {
+    const i32 lines = rows - 1 - i32(k);
+    for (u32 slot = 0; slot < 4; ++slot) {
+      const i32 n = slot < 3 ? lines / 4 : lines - 3 * (lines / 4);
+      answers[slot].clear();
+      for (i32 i = 0; i < n; ++i) answers[slot] += i ? "\rAnd" : "And";
+      riddle->choices[slot]->answer = answers[slot].c_str();
+    }
+    c.Tap(SStateDialog::kTopic + 1);
+    ASSERT_TRUE(c.HasControl(SStateDialog::kContinue)) << "the riddle's text is longer than a page";
+    c.Tap(SStateDialog::kContinue);
+    EXPECT_EQ(c.HasControl(SStateDialog::kContinue), k == 0) << lines << " lines of choices on a page of " << rows;
+    EXPECT_EQ(c.HasControl(SStateDialog::kChoice + 0), k == 1) << lines << " lines of choices on a page of " << rows;
+    // Back to the game (the exit button waits behind "Continue"), and a new conversation.
+    c.game.setState(kStateReturn);
+    ASSERT_EQ(c.game.state(), kStateGame);
+    ASSERT_TRUE(c.Call("base_talker"));
+  }
+  for (u32 slot = 0; slot < 4; ++slot) riddle->choices[slot]->condition = conditions[slot];
+}
+
 // On the small square screen (display mode 8) an answer starts a clean text: the player's choice, then the
 // reply, and nothing of what was said before.
 TEST(ConversationRules, OnTheSmallSquareScreenAnAnswerStartsACleanText) {

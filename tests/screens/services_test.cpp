@@ -3,6 +3,7 @@
 #include "ServicesScreen.h"
 #include "core/ui/SDialogMessage.h"
 #include "foundation/SRandom.h"
+#include "game/SMonster.h"
 #include "game/SStateGame.h"
 #include "graphics/SFont.h"
 #include "graphics/SImage.h"
@@ -88,6 +89,13 @@ TEST(Interior, TheMenuFollowsTheServiceFlags) {
   EXPECT_EQ(s.Menu(), "Talk|Buy/sell|Training|Repair|Enchant|Leave|");
   EXPECT_NE(s.interior().interior, nullptr);
   EXPECT_EQ(s.interior().welcome.text.CStr(), std::string("Come in, come in!"));
+  s.Tap(SStateDialogInterior::kLeave);
+  ASSERT_TRUE(s.game.waitUntil(GameHarness::stateIs(kStateGame), 5));
+
+  // Three services leave the fifth slot to "Cards".
+  merchant->params[3] = 1 | 2 | 8 | 64;
+  ASSERT_TRUE(s.Visit("base_merchant"));
+  EXPECT_EQ(s.Menu(), "Talk|Buy/sell|Training|Repair|Cards|Leave|");
   s.Tap(SStateDialogInterior::kLeave);
   ASSERT_TRUE(s.game.waitUntil(GameHarness::stateIs(kStateGame), 5));
 
@@ -452,6 +460,28 @@ TEST_F(ShopFixture, BuyingARowOfTwoUntilItIsGone) {
   EXPECT_EQ(s.shop().grid.selected, 0);
   EXPECT_STREQ(Row(0)->type->name.Text(), "base_armor_shield");
   EXPECT_EQ(stock->GetItemCount(), 1);
+}
+
+// A refusal shows for three seconds and a view's name for two; then the selected item is described again.
+TEST_F(ShopFixture, TheStatusShowsForItsTime) {
+  stock->AddItem(s.NewItem("base_weap_axe"));
+  Open();
+  Select(0);
+  s.core().player.money = 0;
+  struct Case {
+    u16 button;
+    std::string status;
+    u32 ms;
+  } const cases[] = {{SStateShop::kBuy, "You don't have enough gold.", 3000},
+                     {SStateShop::kSell, "Player items", 2000}};
+  for (const Case& c : cases) {
+    s.Tap(c.button);
+    ASSERT_EQ(s.Status(), c.status);
+    s.game.frame((c.ms - 300) / 40);
+    EXPECT_EQ(s.Status(), c.status) << c.ms;
+    s.game.frame(600 / 40);
+    EXPECT_NE(s.Status(), c.status) << c.ms;
+  }
 }
 
 TEST_F(ShopFixture, SellingAndItsRefusals) {
@@ -1109,6 +1139,43 @@ TEST(ShopStock, TheTownsShopsAreStockedOnce) {
     EXPECT_TRUE(c == kItemPotion || c == kItemComestible) << item->type->name.Text();
     EXPECT_TRUE(item->type->level == 1 || item->type->level == 2) << item->type->name.Text();
   }
+}
+
+// The shop's stock is the container of the speaker's area: the area the game gave when the player spoke to
+// the person, kept through the interior, the conversation it leads to with its greeting's scripts, and back.
+// A container of the same id on the player's own map is not taken.
+TEST(ShopStock, TheStockLiesInTheSpeakersArea) {
+  ServicesScreen s;
+  ASSERT_TRUE(s.entered);
+  SItemContainer& decoy = s.Stock(9);
+  SMapArea there;
+  SItemContainer* shelf = there.AddContainer();
+  ASSERT_NE(shelf, nullptr);
+  shelf->id = 9;
+  shelf->flags = u8(shelf->flags | 0x80);
+  shelf->AddItem(s.NewItem("base_weap_axe"));
+  SMonster type;
+  type.talk = "base_merchant";
+  SMapMonster placed;
+  placed.monster = &type;
+  placed.containerId = 9;
+  s.Switch(s.state().TalkToNpc(&placed, &there, nullptr));
+  ASSERT_EQ(s.game.state(), kStateDialogInterior);
+  s.game.frame();
+  s.Tap(SStateDialogInterior::kTalk);
+  ASSERT_TRUE(s.game.waitUntil(GameHarness::stateIs(kStateDialog), 5));
+  s.game.frame(2);
+  s.Tap(SStateDialog::kExit);
+  ASSERT_TRUE(s.game.waitUntil(GameHarness::stateIs(kStateDialogInterior), 5));
+  s.Tap(SStateDialogInterior::kBuySell);
+  ASSERT_TRUE(s.game.waitUntil(GameHarness::stateIs(kStateShop), 5));
+  EXPECT_EQ(s.shop().stock, shelf);
+  EXPECT_NE(s.shop().stock, &decoy);
+  s.Tap(SStateShop::kLeave);
+  ASSERT_TRUE(s.game.waitUntil(GameHarness::stateIs(kStateDialogInterior), 5));
+  s.Tap(SStateDialogInterior::kLeave);
+  ASSERT_TRUE(s.game.waitUntil(GameHarness::stateIs(kStateGame), 5));
+  s.context().thisArea = nullptr;
 }
 
 }  // namespace

@@ -179,6 +179,13 @@ TEST(SettingsScreen, ViewSizeAndKeyStepsStopAtTheEnds) {
   game.tapControl(S::kKeyNextIds[8]);
   EXPECT_EQ(TextOf(game, S::kKeyValueIds[8]), "use");
   EXPECT_FALSE(Enabled(game, S::kKeyNextIds[8]));
+
+  // The first size past the table is reset as well.
+  game.tapControl(S::kCloseId);
+  game.core().settings.viewSize = 3;
+  ASSERT_TRUE(OpenOverCurrent(game, kStateSettings));
+  EXPECT_EQ(TextOf(game, S::kViewValueId), "largest");
+  EXPECT_EQ(RegGetDword("ViewSize", 99), 0u);
 }
 
 // Key row 5 on a keyboard device: "shift", "s", "c", and there it stops.
