@@ -42,7 +42,7 @@ const ReplayRun kRuns[] = {
     {"4-services", 4000, true},
     {"5-inn", 12000, true},
     {"6-cellar", 8000, true},
-    {"7-death", 3100, false},
+    {"7-death", 4200, false},
     {"8-thief", 6000, true},
 };
 
