@@ -901,12 +901,22 @@ TEST(FrontDoorGoldens, MenuNewPlayerAndDeath) {
     game.setState(kStateDeath);
     compare(game, "frontdoor_death_mode7");
   }
-  // The new player's face choice on the large screen too.
-  GameHarness large(GameHarness::forMode(10));
-  ToNewPlayer(large);
-  compare(large, "frontdoor_new_player_mode10");
-  large.setState(kStateDeath);
-  compare(large, "frontdoor_death_mode10");
+  {
+    // The new player's face choice on the large screen too.
+    GameHarness large(GameHarness::forMode(10));
+    ToNewPlayer(large);
+    compare(large, "frontdoor_new_player_mode10");
+    large.setState(kStateDeath);
+    compare(large, "frontdoor_death_mode10");
+  }
+  // The death screen's words keep clear of the grave on the screens held on their side, the square and the
+  // wide ones too.
+  for (i32 mode : {6, 8, 14, 16}) {
+    GameHarness game(GameHarness::forMode(mode));
+    ASSERT_TRUE(game.boot()) << game.startError();
+    game.setState(kStateDeath);
+    compare(game, ("frontdoor_death_mode" + std::to_string(mode)).c_str());
+  }
 }
 
 // The first pages of the introduction and of the credits, their pictures over their texts, on both
