@@ -5,6 +5,8 @@
 #include "world/SItemTable.h"
 
 #include <map>
+#include <memory>
+#include <set>
 
 namespace {
 using worldbuild::Bytes;
@@ -446,5 +448,40 @@ TEST_F(Items, SavedStateWithEquipment) {
     SStream t(114);
     t.OpenForRead(saved.data(), u32(n));
     EXPECT_FALSE(cut.ReadState(t, names, nullptr, nullptr)) << n;
+  }
+}
+
+// The count a new item starts with, by class and subtype: missiles draw 10 to 19 each, the other weapons
+// and the armour, alchemy, key and repair classes their full condition, a wand the charges of its first
+// effect, everything else 0.
+TEST_F(Items, NewItemCountsByClass) {
+  struct Case {
+    u8 itemClass, subtype;
+    u16 count;
+  } cases[] = {{1, 1, 700},  {1, 12, 700}, {2, 1, 700}, {3, 2, 700}, {6, 1, 700}, {11, 1, 700}, {12, 1, 700},
+               {9, 4, 12},   {9, 3, 0},    {4, 1, 0},   {5, 2, 0},   {14, 1, 0},  {13, 8, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "class " << int(c.itemClass) << " subtype " << int(c.subtype));
+    std::unique_ptr<SItemType> type(MakeType("base_thing", c.itemClass, c.subtype, 1, 1, 700));
+    type->enchantment = new SEffectList;
+    type->enchantment->Add(MakeEffect(0, 12, 2, 0, "base_spellbolt"));
+    SItemContainer bag;
+    ASSERT_TRUE(bag.AddItemsOfType(type.get(), 2, random));
+    ASSERT_EQ(bag.GetItemCount(), 2);
+    for (i32 i = 0; i < 2; ++i) {
+      EXPECT_EQ(bag.GetItem(i)->count, c.count);
+      EXPECT_EQ(bag.GetItem(i)->enchantments, nullptr);
+    }
+  }
+  // Missiles: one draw per item over the whole range 10..19.
+  for (u8 subtype : {8, 11, 13}) {
+    std::unique_ptr<SItemType> type(MakeType("base_arrows", 1, subtype, 1, 1, 700));
+    SItemContainer quiver;
+    ASSERT_TRUE(quiver.AddItemsOfType(type.get(), 200, random));
+    std::set<u16> seen;
+    for (i32 i = 0; i < 200; ++i) seen.insert(quiver.GetItem(i)->count);
+    EXPECT_EQ(seen.size(), 10u) << int(subtype);
+    EXPECT_EQ(*seen.begin(), 10) << int(subtype);
+    EXPECT_EQ(*seen.rbegin(), 19) << int(subtype);
   }
 }

@@ -1076,3 +1076,177 @@ TEST_F(Maps, LookupsDefaultsAndPeople) {
   dungeon->VisitKind4MonstersInRect(window, 0, 0, 2, 3);
   EXPECT_EQ(window.Cell(1, 2)->monsterId[0], 0);
 }
+
+// Placed monster records laid out byte by byte as each data version stores them: the hp below 71, one
+// unused byte below 70 (two from 65 to 69), the container id above 88. Every byte is read, no more.
+TEST_F(Maps, MonsterRecordBytesOfEachVersion) {
+  for (u32 v : {64u, 65u, 69u, 70u, 71u, 88u, 89u}) {
+    SCOPED_TRACE(v);
+    Bytes b = {1, 0, 0, 0, 5, 0xEE, u8(kRat), 0};  // u32 count, next id, align, template position
+    if (v < 71) b.insert(b.end(), {5, 0});         // hp
+    b.insert(b.end(), {4, 0x1A, 0});               // id, flags, bound object
+    if (v < 70) b.push_back(0xEE);
+    if (v >= 65 && v < 70) b.push_back(0xEE);
+    b.insert(b.end(), {6, 7});  // cell
+    if (v > 88) b.push_back(9);
+    SStream s(v);
+    s.OpenForRead(b.data(), u32(b.size()));
+    u32 n = 0;
+    u8 next = 0;
+    s.SerializeU32(n);
+    s.SerializeByte(next);
+    SMapMonster m;
+    u16 position = 0;
+    m.Serialize(s, v, position);
+    ASSERT_TRUE(s.Ok());
+    EXPECT_EQ(s.Remaining(), 0u);
+    EXPECT_EQ(position, kRat);
+    EXPECT_EQ(m.hp, v < 71 ? 5 : 0);
+    EXPECT_EQ(m.id, 4);
+    EXPECT_EQ(m.flags, v < 70 ? 0x02 : 0x1A);
+    EXPECT_EQ(m.cellX, 6);
+    EXPECT_EQ(m.cellY, 7);
+    EXPECT_EQ(m.containerId, v > 88 ? 9 : 0);
+  }
+}
+
+// A map directory entry laid out byte by byte: the texture and ceiling positions come only above data
+// version 12; without them the map takes the default texture.
+TEST_F(Maps, DirectoryEntryBytesOfEachVersion) {
+  for (u32 v : {12u, 13u}) {
+    SCOPED_TRACE(v);
+    Bytes b = {'G', 'T', 0, 'b', 'a', 's', 'e', '_', 'm', 0, 0x80, 0, 0x34, 0x12, 60, 1, 2, 3, 4};
+    if (v > 12) b.insert(b.end(), {0xEE, 1, 0, 1, 0, 2, 0, 1, 0});
+    SStream s(v);
+    s.OpenForRead(b.data(), u32(b.size()));
+    SMapArea area;
+    ASSERT_TRUE(area.SerializeDirectoryEntry(s, v));
+    EXPECT_EQ(s.Remaining(), 0u);
+    EXPECT_STREQ(area.title, "T");
+    EXPECT_STREQ(area.name.Text(), "base_m");
+    EXPECT_TRUE(area.IsOutdoor());
+    EXPECT_EQ(area.width, 21);
+    EXPECT_EQ(area.fogColour, 0x1234);
+    EXPECT_EQ(area.visibility, 60);
+    EXPECT_EQ(area.storedHeight, 4);
+    EXPECT_EQ(area.texturePosition, v > 12 ? 1 : 0);
+    EXPECT_EQ(area.ceilingPosition, v > 12 ? 2 : 0);
+    EXPECT_EQ(area.ceilingPalettePosition, v > 12 ? 1 : 0);
+  }
+}
+
+// A neighbouring outdoor tile that comes into view is reset by the same rule: more than a week after
+// its last visit, not at exactly a week.
+TEST_F(Maps, WeeklyResetOfATileComingIntoView) {
+  SWorldModule* base = Open(World());
+  ASSERT_NE(base, nullptr);
+  SMapArea* centre = base->FindMap("base_out0101");
+  SMapArea* east = base->FindMap("base_out0201");
+  for (u32 later : {10080u, 10081u}) {
+    SCOPED_TRACE(later);
+    window.minutes = 1000;
+    ASSERT_TRUE(window.Enter(centre));
+    EXPECT_EQ(east->lastVisit, 1000u);
+    east->RemoveMonster(1);
+    window.minutes = 1000 + later;
+    ASSERT_TRUE(window.Enter(centre));
+    EXPECT_EQ(east->lastVisit, 1000 + later);
+    EXPECT_EQ(east->FindMonsterById(1) != nullptr, later > 10080);
+    east->ReadMonsters();
+  }
+}
+
+// Area state records laid out field by field as save versions 91 to 93 hold them: the two id counters
+// come above 92, the effect holders above 91; a monster with every field present reads them in order.
+TEST_F(Maps, SavedStateRecordsOfOlderVersions) {
+  SWorldModule* base = Open(World());
+  ASSERT_NE(base, nullptr);
+  SMapArea* map = base->FindMap("base_dungeon");
+  const u16 rat = window.InternMonster(static_cast<SMonster*>(base->MonsterAt(kRat)));
+  for (u32 v : {91u, 92u, 93u}) {
+    SCOPED_TRACE(v);
+    SStream s(v);
+    ASSERT_TRUE(s.OpenForWriteOwned());
+    u8 marker = 2, nextMonster = 40, nextContainer = 50, allBits = 1, id = 6, mask = 0x1F, flags = 2, object = 3,
+       bag = 11, x = 4, y = 5, holder = 6, kind = SMonsterEffect::kPlain, duration = 3, subkind = 1;
+    i8 attribute = SMapArea::kParalysis;
+    u32 visit = 9;
+    u16 none = 0, one = 1, index = rat;
+    i16 hp = 7, value = 1;
+    const char* text = "";
+    s.SerializeByte(marker);
+    s.SerializeU32(visit);
+    if (v > 92) {
+      s.SerializeByte(nextMonster);
+      s.SerializeByte(nextContainer);
+    }
+    s.SerializeU16(none);  // objects
+    s.SerializeByte(allBits);
+    s.SerializeU16(one);  // monsters
+    s.SerializeByte(id);
+    s.SerializeU16(index);
+    s.SerializeByte(mask);
+    s.SerializeI16(hp);
+    s.SerializeByte(flags);
+    s.SerializeByte(object);
+    s.SerializeByte(bag);
+    s.SerializeByte(x);
+    s.SerializeByte(y);
+    s.SerializeU16(none);  // containers
+    if (v > 91) {
+      s.SerializeU16(one);
+      s.SerializeByte(holder);
+      s.SerializeU16(one);
+      s.SerializeByte(kind);
+      s.SerializeByte(attribute);
+      s.SerializeString(text);
+      s.SerializeI16(value);
+      s.SerializeByte(duration);
+      s.SerializeByte(subkind);
+    }
+    Bytes bytes(s.Data(), s.Data() + s.BytesUsed());
+    map->nextMonsterId = 8;
+    map->nextContainerId = 9;
+    SStream r(v);
+    r.OpenForRead(bytes.data(), u32(bytes.size()));
+    ASSERT_TRUE(map->ReadSavedState(r, v));
+    EXPECT_EQ(r.Remaining(), 0u);
+    EXPECT_EQ(map->AutomapCoverage(), 1u);
+    EXPECT_EQ(map->nextMonsterId, v > 92 ? 40 : 8);
+    EXPECT_EQ(map->nextContainerId, v > 92 ? 50 : 9);
+    ASSERT_EQ(map->monsters.Count(), 1);
+    const SMapMonster* m = map->FindMonsterById(6);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->hp, 7);
+    EXPECT_EQ(m->objectId, 3);
+    EXPECT_EQ(m->containerId, 11);
+    EXPECT_EQ(m->cellX, 4);
+    EXPECT_EQ(m->cellY, 5);
+    EXPECT_EQ(map->IsMonsterParalysed(6), v > 91);
+    if (v > 91) {
+      ASSERT_NE(map->FindMonsterEffect(6, SMapArea::kParalysis, 1, nullptr), nullptr);
+      EXPECT_EQ(map->FindMonsterEffect(6, SMapArea::kParalysis, 1, nullptr)->duration, 3);
+    }
+    map->DeleteEffectHolder(6);
+  }
+}
+
+// A monster placed in play starts at its template's full health with the default behaviour, so that an
+// aggressive template attacks; a marked one carries the mark besides.
+TEST_F(Maps, AddedMonstersStartWithTheDefaultBehaviour) {
+  SWorldModule* base = Open(World());
+  ASSERT_NE(base, nullptr);
+  SMapArea* map = base->FindMap("base_dungeon");
+  SMonster* ratTemplate = static_cast<SMonster*>(base->MonsterAt(kRat));
+  SMapMonster* rat = map->AddMonster(ratTemplate, 2, 3);
+  ASSERT_NE(rat, nullptr);
+  EXPECT_EQ(rat->hp, 12);
+  EXPECT_EQ(rat->flags, SMapMonster::kDefault);
+  EXPECT_EQ(rat->cellX, 2);
+  EXPECT_EQ(rat->cellY, 3);
+  EXPECT_TRUE(map->IsAggressive(*rat));
+  SMapMonster* marked = map->AddMarkedMonster(ratTemplate, 1, 1);
+  ASSERT_NE(marked, nullptr);
+  EXPECT_EQ(marked->flags, SMapMonster::kDefault | SMapMonster::kMarked);
+  EXPECT_TRUE(map->IsAggressive(*marked));
+}
