@@ -5,9 +5,11 @@
 #include "WorldMaps.h"
 #include "game/SMapWindow.h"
 #include "player/SSaveGame.h"
+#include "support/MakeEffect.h"
 #include "world/SItem.h"
 #include "world/SItemTable.h"
 #include "world/SMapObjectType.h"
+#include "world/SPeopleTables.h"
 #include "world/kinds/SMapObjectDoor.h"
 #include "world/kinds/SMapObjectScenery.h"
 #include "world/kinds/SMapObjectSwitch.h"
@@ -1249,4 +1251,116 @@ TEST_F(Maps, AddedMonstersStartWithTheDefaultBehaviour) {
   ASSERT_NE(marked, nullptr);
   EXPECT_EQ(marked->flags, SMapMonster::kDefault | SMapMonster::kMarked);
   EXPECT_TRUE(map->IsAggressive(*marked));
+}
+
+// A disease on a monster counts each effect of the disease that has the kind and subkind asked for and
+// no name, by the same beyond-100 rule as the plain entries.
+TEST_F(Maps, DiseasesCountInAMonstersEffectSums) {
+  SWorldModule* base = Open(World());
+  ASSERT_NE(base, nullptr);
+  SMapArea* map = base->FindMap("base_dungeon");
+  SDiseaseTable diseases;
+  auto* pox = new SDisease;
+  pox->name.Set("base_pox");
+  pox->effects.Add(MakeEffect(4, 130, 3, 0));           // counts as 30
+  pox->effects.Add(MakeEffect(4, -100, 3, 0));          // -100 counts as it is
+  pox->effects.Add(MakeEffect(4, 7, 3, 1));             // another subkind
+  pox->effects.Add(MakeEffect(4, 9, 3, 0, "base_rot"));  // named: not summed
+  pox->effects.Add(MakeEffect(5, 11, 3, 0));            // another kind
+  diseases.records.Add(pox);
+  tables[kBlockDiseases] = &diseases;
+  map->InfectMonster(1, "base_pox");
+  map->AddMonsterEffect(1, 100, 0, 4, 0, nullptr);  // 100 counts as it is
+  EXPECT_EQ(map->SumMonsterEffectsWithDiseases(1, 4, 0), 30 - 100 + 100);
+  EXPECT_EQ(map->SumMonsterEffectsWithDiseases(1, 4, 1), 7);
+  EXPECT_EQ(map->SumMonsterEffectsWithDiseases(1, 5, 0), 11);
+  EXPECT_EQ(map->SumMonsterEffects(1, 4), 100);  // the plain entries only
+  map->CureMonsterDisease(1, "base_pox");
+  EXPECT_EQ(map->SumMonsterEffectsWithDiseases(1, 4, 0), 100);
+  tables[kBlockDiseases] = nullptr;
+}
+
+// The health shown for a monster stays within 0..100 percent, also for hp beyond its template's maximum
+// (an old record carries its own) or below 0.
+TEST_F(Maps, HealthPercentStaysWithinItsRange) {
+  SWorldModule* base = Open(World());
+  ASSERT_NE(base, nullptr);
+  SMapArea* map = base->FindMap("base_dungeon");
+  SMapMonster* rat = map->FindMonsterById(1);  // maximum 12
+  ASSERT_NE(rat, nullptr);
+  const struct {
+    i16 hp;
+    u32 percent;
+  } cases[] = {{12, 100}, {6, 50}, {1, 8}, {30, 100}, {0, 0}, {-3, 0}};
+  for (const auto& c : cases) {
+    rat->hp = c.hp;
+    EXPECT_EQ(map->GetHealthPercent(*rat), c.percent) << c.hp;
+  }
+}
+
+// People are handed out for placing only when their cell lies inside the rectangle: its right and bottom
+// edges are outside.
+TEST_F(Maps, PeopleInARectangleStopAtItsEdges) {
+  SWorldModule* base = Open(World());
+  ASSERT_NE(base, nullptr);
+  SMapArea* dungeon = base->FindMap("base_dungeon");
+  SMapMonster* person = dungeon->AddMonster(static_cast<SMonster*>(base->MonsterAt(kMerchant)), 2, 3);
+  ASSERT_NE(person, nullptr);
+  ASSERT_TRUE(window.Enter(dungeon));
+  const struct {
+    i32 x, y, w, h;
+    bool placed;
+  } cases[] = {{2, 3, 1, 1, true}, {0, 0, 2, 4, false}, {0, 0, 3, 3, false}, {0, 0, 3, 4, true}, {3, 3, 2, 2, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " " << c.w << "x" << c.h);
+    window.ClearWindowCell(2, 3);
+    dungeon->VisitKind4MonstersInRect(window, c.x, c.y, c.w, c.h);
+    EXPECT_EQ(window.Cell(2, 3)->monsterId[0] == person->id, c.placed);
+  }
+}
+
+// A monster bound to an object that is not active stays off the map until the object is.
+TEST_F(Maps, MonstersOfInactiveObjectsAreNotPlaced) {
+  SWorldModule* base = Open(World());
+  ASSERT_NE(base, nullptr);
+  SMapArea* dungeon = base->FindMap("base_dungeon");
+  SMapMonster* rat = dungeon->FindMonsterById(1);
+  ASSERT_NE(rat, nullptr);
+  rat->objectId = 4;
+  for (u8 state : {0, 1}) {
+    SCOPED_TRACE(int(state));
+    dungeon->FindObjectById(4)->state = state;
+    ASSERT_TRUE(window.Enter(dungeon));
+    EXPECT_EQ(window.Cell(2, 3)->monsterId[0] == 1, state == 1);
+  }
+}
+
+// Map object records laid out byte by byte: from data version 54 on an object carries its cell.
+TEST_F(Maps, ObjectRecordBytesOfVersions53And54) {
+  for (u32 v : {53u, 54u}) {
+    SCOPED_TRACE(v);
+    Bytes b = {'I', 1, 1, 0, 0x23, 0x01, 'o', 0, 't', 0, 's', 0, 2, 3};
+    if (v > 53) b.insert(b.end(), {4, 5});
+    b.push_back(1);
+    SStream s(v);
+    s.OpenForRead(b.data(), u32(b.size()));
+    u8 marker = 0, areaByte = 0;
+    u16 n = 0;
+    s.SerializeByte(marker);
+    s.SerializeByte(areaByte);
+    s.SerializeU16(n);
+    SMapObjectInst o;
+    o.Serialize(s, v);
+    ASSERT_TRUE(s.Ok());
+    EXPECT_EQ(s.Remaining(), 0u);
+    EXPECT_EQ(o.packed, 0x0123);
+    EXPECT_STREQ(o.name.Text(), "o");
+    EXPECT_STREQ(o.targetText, "t");
+    EXPECT_STREQ(o.scriptName, "s");
+    EXPECT_EQ(o.id, 2);
+    EXPECT_EQ(o.containerId, 3);
+    EXPECT_EQ(o.cellX, v > 53 ? 4 : 255);
+    EXPECT_EQ(o.cellY, v > 53 ? 5 : 255);
+    EXPECT_EQ(o.state, 1);
+  }
 }
