@@ -485,3 +485,35 @@ TEST_F(Items, NewItemCountsByClass) {
     EXPECT_EQ(*seen.rbegin(), 19) << int(subtype);
   }
 }
+
+// A container record laid out byte by byte: id, flags, cell x and y, then the spawn entries, whose
+// condition byte comes from data version 28 on.
+TEST_F(Items, ContainerRecordBytesOfVersions27And28) {
+  for (u32 v : {27u, 28u}) {
+    SCOPED_TRACE(v);
+    Bytes b = {'K', 7, 1, 3, 4, 0xEE, 1, 0};  // tag, id, flags, x, y, align, one entry
+    b.insert(b.end(), {24, 0xEE, 2, 0, 5, 6, 40});  // tag, align, index 2, count, level, chance
+    if (v >= 28) b.push_back(60);
+    SItemContainer c;
+    SStream s(v);
+    s.OpenForRead(b.data(), u32(b.size()));
+    ASSERT_TRUE(c.Serialize(s, v));
+    EXPECT_EQ(s.Remaining(), 0u);
+    EXPECT_EQ(c.id, 7);
+    EXPECT_EQ(c.flags, 1);
+    EXPECT_EQ(c.cellX, 3);
+    EXPECT_EQ(c.cellY, 4);
+    ASSERT_EQ(c.GetEntryCount(), 1);
+    const SItemSpawn* e = c.entries[0];
+    EXPECT_EQ(e->index, 2);
+    EXPECT_EQ(e->count, 5);
+    EXPECT_EQ(e->level, 6);
+    EXPECT_EQ(e->chance, 40);
+    EXPECT_EQ(e->condition, v >= 28 ? 60 : 100);
+  }
+  // Of several items of a type the first one is found.
+  SItemType sword;
+  SItemContainer bag;
+  bag.AddItemsOfType(&sword, 2, random);
+  EXPECT_EQ(bag.FindItemOfType(&sword), bag.GetItem(0));
+}

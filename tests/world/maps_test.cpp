@@ -1364,3 +1364,108 @@ TEST_F(Maps, ObjectRecordBytesOfVersions53And54) {
     EXPECT_EQ(o.state, 1);
   }
 }
+
+// Cell records of data versions 33 and 34, 42 and 43: below 34 each group of a cell and of its face
+// record carries a palette whether or not its bit says so; above 42 the cell's object carries a flag
+// byte. A face record's fourth group has a palette only with bit 15.
+TEST_F(Maps, CellRecordsOfOlderVersions) {
+  SWorldModule* base = Open(World());
+  ASSERT_NE(base, nullptr);
+  for (u32 v : {33u, 34u, 42u, 43u}) {
+    SCOPED_TRACE(v);
+    std::vector<CellDef> cells(2);
+    cells[0].base1 = kGrass;
+    cells[0].base1Second = kWall;
+    cells[0].centre = kDoor;
+    cells[0].centreId = 2;
+    cells[0].cellFlags = 5;
+    cells[0].faceCentre = kTree;
+    cells[0].faceCentreId = 6;
+    cells[1].base1 = kGrass;
+    cells[1].base1Palette = 1;
+    Bytes b = worldbuild::CellRecord(cells, v);
+    SStream s(v);
+    s.OpenForRead(b.data(), u32(b.size()));
+    s.SerializeMarker('H');
+    SMapCell c;
+    SMapCellFaces faces;
+    u16 flags = 0;
+    ASSERT_TRUE(c.Read(s, *base, v, flags));
+    EXPECT_EQ(c.base1Type, TypeAt(base, kGrass));
+    EXPECT_EQ(c.base1Type2, TypeAt(base, kWall));
+    EXPECT_EQ(c.centreType, TypeAt(base, kDoor));
+    EXPECT_EQ(c.centreObjectId, 2);
+    EXPECT_EQ(c.cellFlags, v > 42 ? 5 : 0);
+    ASSERT_TRUE(flags & 0x8000);
+    ASSERT_TRUE(faces.Read(s, *base, v));
+    EXPECT_EQ(faces.centreType, TypeAt(base, kTree));
+    EXPECT_EQ(faces.centreObjectId, 6);
+    ASSERT_TRUE(c.Read(s, *base, v, flags));
+    EXPECT_EQ(c.base1Type, TypeAt(base, kGrass));
+    EXPECT_EQ(c.base1Palette, base->PaletteAt(1));
+    EXPECT_EQ(c.base1Type2, nullptr);
+  }
+  for (u16 faceFlags : {u16(0x0008), u16(0x8008)}) {
+    SCOPED_TRACE(faceFlags);
+    Bytes b = {u8(faceFlags), u8(faceFlags >> 8), u8(kTree), 0};
+    if (faceFlags & 0x8000) b.insert(b.end(), {1, 0});
+    b.insert(b.end(), {0x01, 0x00, u8(kGrass), 0, 0, 0, 0, 0});  // a cell with group 1 after it
+    SStream s(114);
+    s.OpenForRead(b.data(), u32(b.size()));
+    SMapCellFaces faces;
+    ASSERT_TRUE(faces.Read(s, *base, 114));
+    EXPECT_EQ(faces.type3, TypeAt(base, kTree));
+    EXPECT_EQ(faces.palette3, faceFlags & 0x8000 ? base->PaletteAt(1) : nullptr);
+    SMapCell next;
+    u16 flags = 0;
+    ASSERT_TRUE(next.Read(s, *base, 114, flags));
+    EXPECT_EQ(next.base1Type, TypeAt(base, kGrass));
+  }
+}
+
+// What a turn of effects tells the game: the poison's strength as the overlay the monster shows (50 up
+// to a poison of 10, rising by 2 a point to 148 at 59, 100 from 60 on), and the monster's picture
+// refreshed when a paralysis runs out, not when another effect does.
+TEST_F(Maps, EffectTurnsShowPoisonAndTheEndOfAParalysis) {
+  struct Recorder : SMapWindow {
+    void ShowMonsterPoisoned(SMapArea&, SMapMonster&, u16 value) override { shown.push_back(value); }
+    void RefreshMonsterPicture(SMapArea&, SMapMonster& m) override { refreshed.push_back(m.id); }
+    std::vector<u16> shown;
+    std::vector<u8> refreshed;
+  } recorder;
+  SWorldModule* base = Open(World());
+  ASSERT_NE(base, nullptr);
+  modules.env.game = &recorder;
+  SMapArea* map = base->FindMap("base_dungeon");
+  SMapMonster* rat = map->FindMonsterById(1);
+  ASSERT_NE(rat, nullptr);
+  const struct {
+    i16 poison;
+    u16 shown;
+  } cases[] = {{1, 50}, {10, 50}, {11, 52}, {35, 100}, {59, 148}, {60, 100}, {200, 100}};
+  for (const auto& c : cases) {
+    rat->hp = 1000;
+    map->AddMonsterEffect(1, c.poison, 0, SMapArea::kPoison, 0, nullptr);
+    map->TickMonsterEffects(1, 1);
+    ASSERT_FALSE(recorder.shown.empty());
+    EXPECT_EQ(recorder.shown.back(), c.shown) << c.poison;
+    map->RemoveMonsterEffects(1, SMapArea::kPoison);
+  }
+  recorder.shown.clear();
+  map->TickMonsterEffects(1, 1);
+  EXPECT_TRUE(recorder.shown.empty());  // no poison: nothing shown
+
+  map->AddMonsterEffect(1, 1, 2, SMapArea::kCursed, 0, nullptr);
+  map->AddMonsterEffect(1, 1, 3, SMapArea::kParalysis, 0, nullptr);
+  map->TickMonsterEffects(1, 2);  // the curse runs out
+  EXPECT_TRUE(recorder.refreshed.empty());
+  EXPECT_TRUE(map->IsMonsterParalysed(1));
+  map->TickMonsterEffects(1, 1);
+  EXPECT_FALSE(map->IsMonsterParalysed(1));
+  EXPECT_EQ(recorder.refreshed, std::vector<u8>{1});
+  // Effects on attribute 39 are a flag like the curse: any entry gives 1, whatever the values.
+  map->AddMonsterEffect(1, 5, 0, SMapArea::kFlag39, 0, nullptr);
+  map->AddMonsterEffect(1, 7, 0, SMapArea::kFlag39, 1, nullptr);
+  EXPECT_EQ(map->SumMonsterEffects(1, SMapArea::kFlag39), 1);
+  modules.env.game = &window;
+}
