@@ -458,8 +458,8 @@ TEST_F(Items, NewItemCountsByClass) {
   struct Case {
     u8 itemClass, subtype;
     u16 count;
-  } cases[] = {{1, 1, 700},  {1, 12, 700}, {2, 1, 700}, {3, 2, 700}, {6, 1, 700}, {11, 1, 700}, {12, 1, 700},
-               {9, 4, 12},   {9, 3, 0},    {4, 1, 0},   {5, 2, 0},   {14, 1, 0},  {13, 8, 0}};
+  } cases[] = {{1, 1, 700}, {1, 12, 700}, {2, 1, 700}, {3, 2, 700}, {6, 1, 700}, {11, 1, 700}, {12, 1, 700},
+               {9, 4, 12},  {9, 3, 0},    {4, 1, 0},   {5, 2, 0},   {14, 1, 0},  {13, 8, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "class " << int(c.itemClass) << " subtype " << int(c.subtype));
     std::unique_ptr<SItemType> type(MakeType("base_thing", c.itemClass, c.subtype, 1, 1, 700));
@@ -491,7 +491,7 @@ TEST_F(Items, NewItemCountsByClass) {
 TEST_F(Items, ContainerRecordBytesOfVersions27And28) {
   for (u32 v : {27u, 28u}) {
     SCOPED_TRACE(v);
-    Bytes b = {'K', 7, 1, 3, 4, 0xEE, 1, 0};  // tag, id, flags, x, y, align, one entry
+    Bytes b = {'K', 7, 1, 3, 4, 0xEE, 1, 0};        // tag, id, flags, x, y, align, one entry
     b.insert(b.end(), {24, 0xEE, 2, 0, 5, 6, 40});  // tag, align, index 2, count, level, chance
     if (v >= 28) b.push_back(60);
     SItemContainer c;

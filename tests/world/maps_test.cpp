@@ -1169,8 +1169,9 @@ TEST_F(Maps, SavedStateRecordsOfOlderVersions) {
     SCOPED_TRACE(v);
     SStream s(v);
     ASSERT_TRUE(s.OpenForWriteOwned());
-    u8 marker = 2, nextMonster = 40, nextContainer = 50, allBits = 1, id = 6, mask = 0x1F, flags = 2, object = 3,
-       bag = 11, x = 4, y = 5, holder = 6, kind = SMonsterEffect::kPlain, duration = 3, subkind = 1;
+    u8 marker = 2, nextMonster = 40, nextContainer = 50, allBits = 1, id = 12, mask = 0x1F, flags = 2, object = 3,
+       bag = 11, x = 4, y = 5, holder = 12, bagId = 15, noFields = 0, kind = SMonsterEffect::kPlain, duration = 3,
+       subkind = 1;
     i8 attribute = SMapArea::kParalysis;
     u32 visit = 9;
     u16 none = 0, one = 1, index = rat;
@@ -1194,7 +1195,9 @@ TEST_F(Maps, SavedStateRecordsOfOlderVersions) {
     s.SerializeByte(bag);
     s.SerializeByte(x);
     s.SerializeByte(y);
-    s.SerializeU16(none);  // containers
+    s.SerializeU16(one);  // containers: one with nothing in it
+    s.SerializeByte(bagId);
+    s.SerializeByte(noFields);
     if (v > 91) {
       s.SerializeU16(one);
       s.SerializeByte(holder);
@@ -1214,22 +1217,22 @@ TEST_F(Maps, SavedStateRecordsOfOlderVersions) {
     ASSERT_TRUE(map->ReadSavedState(r, v));
     EXPECT_EQ(r.Remaining(), 0u);
     EXPECT_EQ(map->AutomapCoverage(), 1u);
-    EXPECT_EQ(map->nextMonsterId, v > 92 ? 40 : 8);
-    EXPECT_EQ(map->nextContainerId, v > 92 ? 50 : 9);
+    EXPECT_EQ(map->nextMonsterId, v > 92 ? 40 : 13);  // past the ids read
+    EXPECT_EQ(map->nextContainerId, v > 92 ? 50 : 16);
     ASSERT_EQ(map->monsters.Count(), 1);
-    const SMapMonster* m = map->FindMonsterById(6);
+    const SMapMonster* m = map->FindMonsterById(12);
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->hp, 7);
     EXPECT_EQ(m->objectId, 3);
     EXPECT_EQ(m->containerId, 11);
     EXPECT_EQ(m->cellX, 4);
     EXPECT_EQ(m->cellY, 5);
-    EXPECT_EQ(map->IsMonsterParalysed(6), v > 91);
+    EXPECT_EQ(map->IsMonsterParalysed(12), v > 91);
     if (v > 91) {
-      ASSERT_NE(map->FindMonsterEffect(6, SMapArea::kParalysis, 1, nullptr), nullptr);
-      EXPECT_EQ(map->FindMonsterEffect(6, SMapArea::kParalysis, 1, nullptr)->duration, 3);
+      ASSERT_NE(map->FindMonsterEffect(12, SMapArea::kParalysis, 1, nullptr), nullptr);
+      EXPECT_EQ(map->FindMonsterEffect(12, SMapArea::kParalysis, 1, nullptr)->duration, 3);
     }
-    map->DeleteEffectHolder(6);
+    map->DeleteEffectHolder(12);
   }
 }
 
@@ -1262,11 +1265,11 @@ TEST_F(Maps, DiseasesCountInAMonstersEffectSums) {
   SDiseaseTable diseases;
   auto* pox = new SDisease;
   pox->name.Set("base_pox");
-  pox->effects.Add(MakeEffect(4, 130, 3, 0));           // counts as 30
-  pox->effects.Add(MakeEffect(4, -100, 3, 0));          // -100 counts as it is
-  pox->effects.Add(MakeEffect(4, 7, 3, 1));             // another subkind
+  pox->effects.Add(MakeEffect(4, 130, 3, 0));            // counts as 30
+  pox->effects.Add(MakeEffect(4, -100, 3, 0));           // -100 counts as it is
+  pox->effects.Add(MakeEffect(4, 7, 3, 1));              // another subkind
   pox->effects.Add(MakeEffect(4, 9, 3, 0, "base_rot"));  // named: not summed
-  pox->effects.Add(MakeEffect(5, 11, 3, 0));            // another kind
+  pox->effects.Add(MakeEffect(5, 11, 3, 0));             // another kind
   diseases.records.Add(pox);
   tables[kBlockDiseases] = &diseases;
   map->InfectMonster(1, "base_pox");
@@ -1405,6 +1408,21 @@ TEST_F(Maps, CellRecordsOfOlderVersions) {
     EXPECT_EQ(c.base1Palette, base->PaletteAt(1));
     EXPECT_EQ(c.base1Type2, nullptr);
   }
+  // Laid out by hand: at version 42 the byte after the object's id is padding, whatever it holds.
+  for (u32 v : {42u, 43u}) {
+    SCOPED_TRACE(v);
+    Bytes b = {'H', 0xEE, 0x04, 0x00, u8(kDoor), 0, 2, v > 42 ? u8(5) : u8(0xEE), 0x01, 0x00, u8(kGrass), 0, 0, 0};
+    SStream s(v);
+    s.OpenForRead(b.data(), u32(b.size()));
+    s.SerializeMarker('H');
+    SMapCell c;
+    u16 flags = 0;
+    ASSERT_TRUE(c.Read(s, *base, v, flags));
+    EXPECT_EQ(c.centreObjectId, 2);
+    EXPECT_EQ(c.cellFlags, v > 42 ? 5 : 0);
+    ASSERT_TRUE(c.Read(s, *base, v, flags));
+    EXPECT_EQ(c.base1Type, TypeAt(base, kGrass));
+  }
   for (u16 faceFlags : {u16(0x0008), u16(0x8008)}) {
     SCOPED_TRACE(faceFlags);
     Bytes b = {u8(faceFlags), u8(faceFlags >> 8), u8(kTree), 0};
@@ -1467,5 +1485,86 @@ TEST_F(Maps, EffectTurnsShowPoisonAndTheEndOfAParalysis) {
   map->AddMonsterEffect(1, 5, 0, SMapArea::kFlag39, 0, nullptr);
   map->AddMonsterEffect(1, 7, 0, SMapArea::kFlag39, 1, nullptr);
   EXPECT_EQ(map->SumMonsterEffects(1, SMapArea::kFlag39), 1);
+  // Entries of one attribute but different subkinds stay apart.
+  map->AddMonsterEffect(1, 5, 0, 3, 0, nullptr);
+  map->AddMonsterEffect(1, 7, 0, 3, 1, nullptr);
+  ASSERT_NE(map->FindMonsterEffect(1, 3, 0, nullptr), nullptr);
+  EXPECT_EQ(map->FindMonsterEffect(1, 3, 0, nullptr)->value, 5);
+  ASSERT_NE(map->FindMonsterEffect(1, 3, 1, nullptr), nullptr);
+  EXPECT_EQ(map->FindMonsterEffect(1, 3, 1, nullptr)->value, 7);
   modules.env.game = &window;
+}
+
+// The next-id bytes of a map's records start its counters, but a stale one never hands out an id that a
+// monster or container of the map already has: the counters start past the highest id read.
+TEST_F(Maps, CountersStartFromTheRecordsAndPastTheirIds) {
+  const struct { u8 nextMonster, nextBag, expectMonster, expectBag; } cases[] = {{2, 2, 8, 7}, {20, 9, 20, 9}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.nextMonster));
+    modules.Clear();
+    worldbuild::WorldArchiveSpec spec = World();
+    spec.maps[0].content[2] =
+        worldbuild::MonsterRecord({{kRat, 1, 2, 0, 2, 3}, {kRat, 7, 2, 0, 3, 3}}, c.nextMonster, 114);
+    std::vector<SItemContainer*> bags;
+    for (u8 id : {3, 6}) {
+      auto* bag = new SItemContainer;
+      bag->id = id;
+      bag->cellX = bag->cellY = 255;
+      bags.push_back(bag);
+    }
+    spec.maps[0].content[4] = worldbuild::ContainerRecord(bags, c.nextBag, 114);
+    for (SItemContainer* bag : bags) delete bag;
+    SWorldModule* base = Open(spec);
+    ASSERT_NE(base, nullptr);
+    SMapArea* map = base->FindMap("base_dungeon");
+    SMapMonster* added = map->AddMonster(static_cast<SMonster*>(base->MonsterAt(kRat)), 1, 1);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->id, c.expectMonster);
+    SItemContainer* bag = map->AddContainer();
+    ASSERT_NE(bag, nullptr);
+    EXPECT_EQ(bag->id, c.expectBag);
+  }
+}
+
+// A person on a tile that comes into view gets the goods of its template into its bag once: the bag is
+// marked filled, so that the next time the tile comes into view it is not filled again.
+TEST_F(Maps, APersonsBagOnATileInViewIsFilledOnce) {
+  SWorldModule* base = Open(World());
+  ASSERT_NE(base, nullptr);
+  SMapArea* east = base->FindMap("base_out0201");
+  SMapMonster* person = east->AddMonster(static_cast<SMonster*>(base->MonsterAt(kMerchant)), 3, 12);
+  ASSERT_NE(person, nullptr);
+  SItemContainer* bag = east->FindContainerById(person->containerId);
+  ASSERT_NE(bag, nullptr);
+  EXPECT_FALSE(bag->flags & SItemContainer::kFilled);
+  ASSERT_TRUE(window.Enter(base->FindMap("base_out0101")));
+  EXPECT_TRUE(bag->flags & SItemContainer::kFilled);
+}
+
+// A monster on the map's first column or first row keeps its cell through a save: the cell is written
+// when either coordinate is nonzero.
+TEST_F(Maps, MonstersOnTheFirstColumnOrRowKeepTheirCellThroughASave) {
+  SWorldModule* base = Open(World());
+  ASSERT_NE(base, nullptr);
+  SMapArea* map = base->FindMap("base_dungeon");
+  map->lastVisit = 5;
+  for (auto [x, y] : {std::pair<u8, u8>{0, 5}, std::pair<u8, u8>{6, 0}}) {
+    SCOPED_TRACE(testing::Message() << int(x) << "," << int(y));
+    SMapMonster* rat = map->FindMonsterById(1);
+    ASSERT_NE(rat, nullptr);
+    rat->cellX = x;
+    rat->cellY = y;
+    SStream s(116);
+    ASSERT_TRUE(s.OpenForWriteOwned());
+    ASSERT_TRUE(map->WriteSavedState(s, 116));
+    Bytes bytes(s.Data(), s.Data() + s.BytesUsed());
+    rat->cellX = rat->cellY = 9;
+    SStream r(116);
+    r.OpenForRead(bytes.data(), u32(bytes.size()));
+    ASSERT_TRUE(map->ReadSavedState(r, 116));
+    rat = map->FindMonsterById(1);
+    ASSERT_NE(rat, nullptr);
+    EXPECT_EQ(rat->cellX, x);
+    EXPECT_EQ(rat->cellY, y);
+  }
 }

@@ -326,3 +326,27 @@ TEST_F(WorldBase, SavedModuleRecordsOfOlderVersions) {
     EXPECT_EQ(maps[0].second, 3011);
   }
 }
+
+// From data version 72 on the "C", "D" and "F" lists follow the map-object types and "E" the monster
+// block; version 71 keeps all four after the attributes. Either way they resolve.
+TEST_F(WorldBase, IndexListsMoveAtVersion72) {
+  types.names = {"base_grass", "base_water"};
+  for (u8 version : {u8(71), u8(72)}) {
+    SCOPED_TRACE(int(version));
+    worldbuild::WorldArchiveSpec spec = BaseWithMaps(version);
+    spec.monsterList = {"base_nobody", "base_none"};
+    spec.itemList = {"base_nothing"};
+    Save(spec, "DuskmireBase");
+    ASSERT_EQ(modules.OpenArchive("DuskmireBase"), SArchiveResult::kOpened) << modules.LastError();
+    SWorldModule* base = modules.current;
+    EXPECT_EQ(base->typeList.count, 3);
+    EXPECT_EQ(base->MapObjectTypeAt(3), &types.names[1]);
+    EXPECT_EQ(base->monsterList.count, 2);
+    EXPECT_EQ(base->itemList.count, 1);
+    EXPECT_EQ(base->paletteList.count, 1);
+    EXPECT_EQ(base->maps.Count(), 3);
+    modules.Clear();
+    images.Clear();
+    images.Init();
+  }
+}
