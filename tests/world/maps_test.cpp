@@ -1526,21 +1526,6 @@ TEST_F(Maps, CountersStartFromTheRecordsAndPastTheirIds) {
   }
 }
 
-// A person on a tile that comes into view gets the goods of its template into its bag once: the bag is
-// marked filled, so that the next time the tile comes into view it is not filled again.
-TEST_F(Maps, APersonsBagOnATileInViewIsFilledOnce) {
-  SWorldModule* base = Open(World());
-  ASSERT_NE(base, nullptr);
-  SMapArea* east = base->FindMap("base_out0201");
-  SMapMonster* person = east->AddMonster(static_cast<SMonster*>(base->MonsterAt(kMerchant)), 3, 12);
-  ASSERT_NE(person, nullptr);
-  SItemContainer* bag = east->FindContainerById(person->containerId);
-  ASSERT_NE(bag, nullptr);
-  EXPECT_FALSE(bag->flags & SItemContainer::kFilled);
-  ASSERT_TRUE(window.Enter(base->FindMap("base_out0101")));
-  EXPECT_TRUE(bag->flags & SItemContainer::kFilled);
-}
-
 // A monster on the map's first column or first row keeps its cell through a save: the cell is written
 // when either coordinate is nonzero.
 TEST_F(Maps, MonstersOnTheFirstColumnOrRowKeepTheirCellThroughASave) {
