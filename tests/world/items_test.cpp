@@ -5,6 +5,8 @@
 #include "world/SItemTable.h"
 
 #include <map>
+#include <memory>
+#include <set>
 
 namespace {
 using worldbuild::Bytes;
@@ -447,4 +449,71 @@ TEST_F(Items, SavedStateWithEquipment) {
     t.OpenForRead(saved.data(), u32(n));
     EXPECT_FALSE(cut.ReadState(t, names, nullptr, nullptr)) << n;
   }
+}
+
+// The count a new item starts with, by class and subtype: missiles draw 10 to 19 each, the other weapons
+// and the armour, alchemy, key and repair classes their full condition, a wand the charges of its first
+// effect, everything else 0.
+TEST_F(Items, NewItemCountsByClass) {
+  struct Case {
+    u8 itemClass, subtype;
+    u16 count;
+  } cases[] = {{1, 1, 700}, {1, 12, 700}, {2, 1, 700}, {3, 2, 700}, {6, 1, 700}, {11, 1, 700}, {12, 1, 700},
+               {9, 4, 12},  {9, 3, 0},    {4, 1, 0},   {5, 2, 0},   {14, 1, 0},  {13, 8, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "class " << int(c.itemClass) << " subtype " << int(c.subtype));
+    std::unique_ptr<SItemType> type(MakeType("base_thing", c.itemClass, c.subtype, 1, 1, 700));
+    type->enchantment = new SEffectList;
+    type->enchantment->Add(MakeEffect(0, 12, 2, 0, "base_spellbolt"));
+    SItemContainer bag;
+    ASSERT_TRUE(bag.AddItemsOfType(type.get(), 2, random));
+    ASSERT_EQ(bag.GetItemCount(), 2);
+    for (i32 i = 0; i < 2; ++i) {
+      EXPECT_EQ(bag.GetItem(i)->count, c.count);
+      EXPECT_EQ(bag.GetItem(i)->enchantments, nullptr);
+    }
+  }
+  // Missiles: one draw per item over the whole range 10..19.
+  for (u8 subtype : {8, 11, 13}) {
+    std::unique_ptr<SItemType> type(MakeType("base_arrows", 1, subtype, 1, 1, 700));
+    SItemContainer quiver;
+    ASSERT_TRUE(quiver.AddItemsOfType(type.get(), 200, random));
+    std::set<u16> seen;
+    for (i32 i = 0; i < 200; ++i) seen.insert(quiver.GetItem(i)->count);
+    EXPECT_EQ(seen.size(), 10u) << int(subtype);
+    EXPECT_EQ(*seen.begin(), 10) << int(subtype);
+    EXPECT_EQ(*seen.rbegin(), 19) << int(subtype);
+  }
+}
+
+// A container record laid out byte by byte: id, flags, cell x and y, then the spawn entries, whose
+// condition byte comes from data version 28 on.
+TEST_F(Items, ContainerRecordBytesOfVersions27And28) {
+  for (u32 v : {27u, 28u}) {
+    SCOPED_TRACE(v);
+    Bytes b = {'K', 7, 1, 3, 4, 0xEE, 1, 0};        // tag, id, flags, x, y, align, one entry
+    b.insert(b.end(), {24, 0xEE, 2, 0, 5, 6, 40});  // tag, align, index 2, count, level, chance
+    if (v >= 28) b.push_back(60);
+    SItemContainer c;
+    SStream s(v);
+    s.OpenForRead(b.data(), u32(b.size()));
+    ASSERT_TRUE(c.Serialize(s, v));
+    EXPECT_EQ(s.Remaining(), 0u);
+    EXPECT_EQ(c.id, 7);
+    EXPECT_EQ(c.flags, 1);
+    EXPECT_EQ(c.cellX, 3);
+    EXPECT_EQ(c.cellY, 4);
+    ASSERT_EQ(c.GetEntryCount(), 1);
+    const SItemSpawn* e = c.entries[0];
+    EXPECT_EQ(e->index, 2);
+    EXPECT_EQ(e->count, 5);
+    EXPECT_EQ(e->level, 6);
+    EXPECT_EQ(e->chance, 40);
+    EXPECT_EQ(e->condition, v >= 28 ? 60 : 100);
+  }
+  // Of several items of a type the first one is found.
+  SItemType sword;
+  SItemContainer bag;
+  bag.AddItemsOfType(&sword, 2, random);
+  EXPECT_EQ(bag.FindItemOfType(&sword), bag.GetItem(0));
 }

@@ -5,9 +5,11 @@
 #include "WorldMaps.h"
 #include "game/SMapWindow.h"
 #include "player/SSaveGame.h"
+#include "support/MakeEffect.h"
 #include "world/SItem.h"
 #include "world/SItemTable.h"
 #include "world/SMapObjectType.h"
+#include "world/SPeopleTables.h"
 #include "world/kinds/SMapObjectDoor.h"
 #include "world/kinds/SMapObjectScenery.h"
 #include "world/kinds/SMapObjectSwitch.h"
@@ -1075,4 +1077,479 @@ TEST_F(Maps, LookupsDefaultsAndPeople) {
   window.ClearWindowCell(1, 2);
   dungeon->VisitKind4MonstersInRect(window, 0, 0, 2, 3);
   EXPECT_EQ(window.Cell(1, 2)->monsterId[0], 0);
+}
+
+// Placed monster records laid out byte by byte as each data version stores them: the hp below 71, one
+// unused byte below 70 (two from 65 to 69), the container id above 88. Every byte is read, no more.
+TEST_F(Maps, MonsterRecordBytesOfEachVersion) {
+  for (u32 v : {64u, 65u, 69u, 70u, 71u, 88u, 89u}) {
+    SCOPED_TRACE(v);
+    Bytes b = {1, 0, 0, 0, 5, 0xEE, u8(kRat), 0};  // u32 count, next id, align, template position
+    if (v < 71) b.insert(b.end(), {5, 0});         // hp
+    b.insert(b.end(), {4, 0x1A, 0});               // id, flags, bound object
+    if (v < 70) b.push_back(0xEE);
+    if (v >= 65 && v < 70) b.push_back(0xEE);
+    b.insert(b.end(), {6, 7});  // cell
+    if (v > 88) b.push_back(9);
+    SStream s(v);
+    s.OpenForRead(b.data(), u32(b.size()));
+    u32 n = 0;
+    u8 next = 0;
+    s.SerializeU32(n);
+    s.SerializeByte(next);
+    SMapMonster m;
+    u16 position = 0;
+    m.Serialize(s, v, position);
+    ASSERT_TRUE(s.Ok());
+    EXPECT_EQ(s.Remaining(), 0u);
+    EXPECT_EQ(position, kRat);
+    EXPECT_EQ(m.hp, v < 71 ? 5 : 0);
+    EXPECT_EQ(m.id, 4);
+    EXPECT_EQ(m.flags, v < 70 ? 0x02 : 0x1A);
+    EXPECT_EQ(m.cellX, 6);
+    EXPECT_EQ(m.cellY, 7);
+    EXPECT_EQ(m.containerId, v > 88 ? 9 : 0);
+  }
+}
+
+// A map directory entry laid out byte by byte: the texture and ceiling positions come only above data
+// version 12; without them the map takes the default texture.
+TEST_F(Maps, DirectoryEntryBytesOfEachVersion) {
+  for (u32 v : {12u, 13u}) {
+    SCOPED_TRACE(v);
+    Bytes b = {'G', 'T', 0, 'b', 'a', 's', 'e', '_', 'm', 0, 0x80, 0, 0x34, 0x12, 60, 1, 2, 3, 4};
+    if (v > 12) b.insert(b.end(), {0xEE, 1, 0, 1, 0, 2, 0, 1, 0});
+    SStream s(v);
+    s.OpenForRead(b.data(), u32(b.size()));
+    SMapArea area;
+    ASSERT_TRUE(area.SerializeDirectoryEntry(s, v));
+    EXPECT_EQ(s.Remaining(), 0u);
+    EXPECT_STREQ(area.title, "T");
+    EXPECT_STREQ(area.name.Text(), "base_m");
+    EXPECT_TRUE(area.IsOutdoor());
+    EXPECT_EQ(area.width, 21);
+    EXPECT_EQ(area.fogColour, 0x1234);
+    EXPECT_EQ(area.visibility, 60);
+    EXPECT_EQ(area.storedHeight, 4);
+    EXPECT_EQ(area.texturePosition, v > 12 ? 1 : 0);
+    EXPECT_EQ(area.ceilingPosition, v > 12 ? 2 : 0);
+    EXPECT_EQ(area.ceilingPalettePosition, v > 12 ? 1 : 0);
+  }
+}
+
+// A neighbouring outdoor tile that comes into view is reset by the same rule: more than a week after
+// its last visit, not at exactly a week.
+TEST_F(Maps, WeeklyResetOfATileComingIntoView) {
+  SWorldModule* base = Open(World());
+  ASSERT_NE(base, nullptr);
+  SMapArea* centre = base->FindMap("base_out0101");
+  SMapArea* east = base->FindMap("base_out0201");
+  for (u32 later : {10080u, 10081u}) {
+    SCOPED_TRACE(later);
+    window.minutes = 1000;
+    ASSERT_TRUE(window.Enter(centre));
+    EXPECT_EQ(east->lastVisit, 1000u);
+    east->RemoveMonster(1);
+    window.minutes = 1000 + later;
+    ASSERT_TRUE(window.Enter(centre));
+    EXPECT_EQ(east->lastVisit, 1000 + later);
+    EXPECT_EQ(east->FindMonsterById(1) != nullptr, later > 10080);
+    east->ReadMonsters();
+  }
+}
+
+// Area state records laid out field by field as save versions 91 to 93 hold them: the two id counters
+// come above 92, the effect holders above 91; a monster with every field present reads them in order.
+TEST_F(Maps, SavedStateRecordsOfOlderVersions) {
+  SWorldModule* base = Open(World());
+  ASSERT_NE(base, nullptr);
+  SMapArea* map = base->FindMap("base_dungeon");
+  const u16 rat = window.InternMonster(static_cast<SMonster*>(base->MonsterAt(kRat)));
+  for (u32 v : {91u, 92u, 93u}) {
+    SCOPED_TRACE(v);
+    SStream s(v);
+    ASSERT_TRUE(s.OpenForWriteOwned());
+    u8 marker = 2, nextMonster = 40, nextContainer = 50, allBits = 1, id = 12, mask = 0x1F, flags = 2, object = 3,
+       bag = 11, x = 4, y = 5, holder = 12, bagId = 15, noFields = 0, kind = SMonsterEffect::kPlain, duration = 3,
+       subkind = 1;
+    i8 attribute = SMapArea::kParalysis;
+    u32 visit = 9;
+    u16 none = 0, one = 1, index = rat;
+    i16 hp = 7, value = 1;
+    const char* text = "";
+    s.SerializeByte(marker);
+    s.SerializeU32(visit);
+    if (v > 92) {
+      s.SerializeByte(nextMonster);
+      s.SerializeByte(nextContainer);
+    }
+    s.SerializeU16(none);  // objects
+    s.SerializeByte(allBits);
+    s.SerializeU16(one);  // monsters
+    s.SerializeByte(id);
+    s.SerializeU16(index);
+    s.SerializeByte(mask);
+    s.SerializeI16(hp);
+    s.SerializeByte(flags);
+    s.SerializeByte(object);
+    s.SerializeByte(bag);
+    s.SerializeByte(x);
+    s.SerializeByte(y);
+    s.SerializeU16(one);  // containers: one with nothing in it
+    s.SerializeByte(bagId);
+    s.SerializeByte(noFields);
+    if (v > 91) {
+      s.SerializeU16(one);
+      s.SerializeByte(holder);
+      s.SerializeU16(one);
+      s.SerializeByte(kind);
+      s.SerializeByte(attribute);
+      s.SerializeString(text);
+      s.SerializeI16(value);
+      s.SerializeByte(duration);
+      s.SerializeByte(subkind);
+    }
+    Bytes bytes(s.Data(), s.Data() + s.BytesUsed());
+    map->nextMonsterId = 8;
+    map->nextContainerId = 9;
+    SStream r(v);
+    r.OpenForRead(bytes.data(), u32(bytes.size()));
+    ASSERT_TRUE(map->ReadSavedState(r, v));
+    EXPECT_EQ(r.Remaining(), 0u);
+    EXPECT_EQ(map->AutomapCoverage(), 1u);
+    EXPECT_EQ(map->nextMonsterId, v > 92 ? 40 : 13);  // past the ids read
+    EXPECT_EQ(map->nextContainerId, v > 92 ? 50 : 16);
+    ASSERT_EQ(map->monsters.Count(), 1);
+    const SMapMonster* m = map->FindMonsterById(12);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->hp, 7);
+    EXPECT_EQ(m->objectId, 3);
+    EXPECT_EQ(m->containerId, 11);
+    EXPECT_EQ(m->cellX, 4);
+    EXPECT_EQ(m->cellY, 5);
+    EXPECT_EQ(map->IsMonsterParalysed(12), v > 91);
+    if (v > 91) {
+      ASSERT_NE(map->FindMonsterEffect(12, SMapArea::kParalysis, 1, nullptr), nullptr);
+      EXPECT_EQ(map->FindMonsterEffect(12, SMapArea::kParalysis, 1, nullptr)->duration, 3);
+    }
+    map->DeleteEffectHolder(12);
+  }
+}
+
+// A monster placed in play starts at its template's full health with the default behaviour, so that an
+// aggressive template attacks; a marked one carries the mark besides.
+TEST_F(Maps, AddedMonstersStartWithTheDefaultBehaviour) {
+  SWorldModule* base = Open(World());
+  ASSERT_NE(base, nullptr);
+  SMapArea* map = base->FindMap("base_dungeon");
+  SMonster* ratTemplate = static_cast<SMonster*>(base->MonsterAt(kRat));
+  SMapMonster* rat = map->AddMonster(ratTemplate, 2, 3);
+  ASSERT_NE(rat, nullptr);
+  EXPECT_EQ(rat->hp, 12);
+  EXPECT_EQ(rat->flags, SMapMonster::kDefault);
+  EXPECT_EQ(rat->cellX, 2);
+  EXPECT_EQ(rat->cellY, 3);
+  EXPECT_TRUE(map->IsAggressive(*rat));
+  SMapMonster* marked = map->AddMarkedMonster(ratTemplate, 1, 1);
+  ASSERT_NE(marked, nullptr);
+  EXPECT_EQ(marked->flags, SMapMonster::kDefault | SMapMonster::kMarked);
+  EXPECT_TRUE(map->IsAggressive(*marked));
+}
+
+// A disease on a monster counts each effect of the disease that has the kind and subkind asked for and
+// no name, by the same beyond-100 rule as the plain entries.
+TEST_F(Maps, DiseasesCountInAMonstersEffectSums) {
+  SWorldModule* base = Open(World());
+  ASSERT_NE(base, nullptr);
+  SMapArea* map = base->FindMap("base_dungeon");
+  SDiseaseTable diseases;
+  auto* pox = new SDisease;
+  pox->name.Set("base_pox");
+  pox->effects.Add(MakeEffect(4, 130, 3, 0));            // counts as 30
+  pox->effects.Add(MakeEffect(4, -100, 3, 0));           // -100 counts as it is
+  pox->effects.Add(MakeEffect(4, 7, 3, 1));              // another subkind
+  pox->effects.Add(MakeEffect(4, 9, 3, 0, "base_rot"));  // named: not summed
+  pox->effects.Add(MakeEffect(5, 11, 3, 0));             // another kind
+  diseases.records.Add(pox);
+  tables[kBlockDiseases] = &diseases;
+  map->InfectMonster(1, "base_pox");
+  map->AddMonsterEffect(1, 100, 0, 4, 0, nullptr);  // 100 counts as it is
+  EXPECT_EQ(map->SumMonsterEffectsWithDiseases(1, 4, 0), 30 - 100 + 100);
+  EXPECT_EQ(map->SumMonsterEffectsWithDiseases(1, 4, 1), 7);
+  EXPECT_EQ(map->SumMonsterEffectsWithDiseases(1, 5, 0), 11);
+  EXPECT_EQ(map->SumMonsterEffects(1, 4), 100);  // the plain entries only
+  map->CureMonsterDisease(1, "base_pox");
+  EXPECT_EQ(map->SumMonsterEffectsWithDiseases(1, 4, 0), 100);
+  tables[kBlockDiseases] = nullptr;
+}
+
+// The health shown for a monster stays within 0..100 percent, also for hp beyond its template's maximum
+// (an old record carries its own) or below 0.
+TEST_F(Maps, HealthPercentStaysWithinItsRange) {
+  SWorldModule* base = Open(World());
+  ASSERT_NE(base, nullptr);
+  SMapArea* map = base->FindMap("base_dungeon");
+  SMapMonster* rat = map->FindMonsterById(1);  // maximum 12
+  ASSERT_NE(rat, nullptr);
+  const struct {
+    i16 hp;
+    u32 percent;
+  } cases[] = {{12, 100}, {6, 50}, {1, 8}, {30, 100}, {0, 0}, {-3, 0}};
+  for (const auto& c : cases) {
+    rat->hp = c.hp;
+    EXPECT_EQ(map->GetHealthPercent(*rat), c.percent) << c.hp;
+  }
+}
+
+// People are handed out for placing only when their cell lies inside the rectangle: its right and bottom
+// edges are outside.
+TEST_F(Maps, PeopleInARectangleStopAtItsEdges) {
+  SWorldModule* base = Open(World());
+  ASSERT_NE(base, nullptr);
+  SMapArea* dungeon = base->FindMap("base_dungeon");
+  SMapMonster* person = dungeon->AddMonster(static_cast<SMonster*>(base->MonsterAt(kMerchant)), 2, 3);
+  ASSERT_NE(person, nullptr);
+  ASSERT_TRUE(window.Enter(dungeon));
+  const struct {
+    i32 x, y, w, h;
+    bool placed;
+  } cases[] = {{2, 3, 1, 1, true}, {0, 0, 2, 4, false}, {0, 0, 3, 3, false}, {0, 0, 3, 4, true}, {3, 3, 2, 2, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " " << c.w << "x" << c.h);
+    window.ClearWindowCell(2, 3);
+    dungeon->VisitKind4MonstersInRect(window, c.x, c.y, c.w, c.h);
+    EXPECT_EQ(window.Cell(2, 3)->monsterId[0] == person->id, c.placed);
+  }
+}
+
+// A monster bound to an object that is not active stays off the map until the object is.
+TEST_F(Maps, MonstersOfInactiveObjectsAreNotPlaced) {
+  SWorldModule* base = Open(World());
+  ASSERT_NE(base, nullptr);
+  SMapArea* dungeon = base->FindMap("base_dungeon");
+  SMapMonster* rat = dungeon->FindMonsterById(1);
+  ASSERT_NE(rat, nullptr);
+  rat->objectId = 4;
+  for (u8 state : {0, 1}) {
+    SCOPED_TRACE(int(state));
+    dungeon->FindObjectById(4)->state = state;
+    ASSERT_TRUE(window.Enter(dungeon));
+    EXPECT_EQ(window.Cell(2, 3)->monsterId[0] == 1, state == 1);
+  }
+}
+
+// Map object records laid out byte by byte: from data version 54 on an object carries its cell.
+TEST_F(Maps, ObjectRecordBytesOfVersions53And54) {
+  for (u32 v : {53u, 54u}) {
+    SCOPED_TRACE(v);
+    Bytes b = {'I', 1, 1, 0, 0x23, 0x01, 'o', 0, 't', 0, 's', 0, 2, 3};
+    if (v > 53) b.insert(b.end(), {4, 5});
+    b.push_back(1);
+    SStream s(v);
+    s.OpenForRead(b.data(), u32(b.size()));
+    u8 marker = 0, areaByte = 0;
+    u16 n = 0;
+    s.SerializeByte(marker);
+    s.SerializeByte(areaByte);
+    s.SerializeU16(n);
+    SMapObjectInst o;
+    o.Serialize(s, v);
+    ASSERT_TRUE(s.Ok());
+    EXPECT_EQ(s.Remaining(), 0u);
+    EXPECT_EQ(o.packed, 0x0123);
+    EXPECT_STREQ(o.name.Text(), "o");
+    EXPECT_STREQ(o.targetText, "t");
+    EXPECT_STREQ(o.scriptName, "s");
+    EXPECT_EQ(o.id, 2);
+    EXPECT_EQ(o.containerId, 3);
+    EXPECT_EQ(o.cellX, v > 53 ? 4 : 255);
+    EXPECT_EQ(o.cellY, v > 53 ? 5 : 255);
+    EXPECT_EQ(o.state, 1);
+  }
+}
+
+// Cell records of data versions 33 and 34, 42 and 43: below 34 each group of a cell and of its face
+// record carries a palette whether or not its bit says so; above 42 the cell's object carries a flag
+// byte. A face record's fourth group has a palette only with bit 15.
+TEST_F(Maps, CellRecordsOfOlderVersions) {
+  SWorldModule* base = Open(World());
+  ASSERT_NE(base, nullptr);
+  for (u32 v : {33u, 34u, 42u, 43u}) {
+    SCOPED_TRACE(v);
+    std::vector<CellDef> cells(2);
+    cells[0].base1 = kGrass;
+    cells[0].base1Second = kWall;
+    cells[0].centre = kDoor;
+    cells[0].centreId = 2;
+    cells[0].cellFlags = 5;
+    cells[0].faceCentre = kTree;
+    cells[0].faceCentreId = 6;
+    cells[1].base1 = kGrass;
+    cells[1].base1Palette = 1;
+    Bytes b = worldbuild::CellRecord(cells, v);
+    SStream s(v);
+    s.OpenForRead(b.data(), u32(b.size()));
+    s.SerializeMarker('H');
+    SMapCell c;
+    SMapCellFaces faces;
+    u16 flags = 0;
+    ASSERT_TRUE(c.Read(s, *base, v, flags));
+    EXPECT_EQ(c.base1Type, TypeAt(base, kGrass));
+    EXPECT_EQ(c.base1Type2, TypeAt(base, kWall));
+    EXPECT_EQ(c.centreType, TypeAt(base, kDoor));
+    EXPECT_EQ(c.centreObjectId, 2);
+    EXPECT_EQ(c.cellFlags, v > 42 ? 5 : 0);
+    ASSERT_TRUE(flags & 0x8000);
+    ASSERT_TRUE(faces.Read(s, *base, v));
+    EXPECT_EQ(faces.centreType, TypeAt(base, kTree));
+    EXPECT_EQ(faces.centreObjectId, 6);
+    ASSERT_TRUE(c.Read(s, *base, v, flags));
+    EXPECT_EQ(c.base1Type, TypeAt(base, kGrass));
+    EXPECT_EQ(c.base1Palette, base->PaletteAt(1));
+    EXPECT_EQ(c.base1Type2, nullptr);
+  }
+  // Laid out by hand: at version 42 the byte after the object's id is padding, whatever it holds.
+  for (u32 v : {42u, 43u}) {
+    SCOPED_TRACE(v);
+    Bytes b = {'H', 0xEE, 0x04, 0x00, u8(kDoor), 0, 2, v > 42 ? u8(5) : u8(0xEE), 0x01, 0x00, u8(kGrass), 0, 0, 0};
+    SStream s(v);
+    s.OpenForRead(b.data(), u32(b.size()));
+    s.SerializeMarker('H');
+    SMapCell c;
+    u16 flags = 0;
+    ASSERT_TRUE(c.Read(s, *base, v, flags));
+    EXPECT_EQ(c.centreObjectId, 2);
+    EXPECT_EQ(c.cellFlags, v > 42 ? 5 : 0);
+    ASSERT_TRUE(c.Read(s, *base, v, flags));
+    EXPECT_EQ(c.base1Type, TypeAt(base, kGrass));
+  }
+  for (u16 faceFlags : {u16(0x0008), u16(0x8008)}) {
+    SCOPED_TRACE(faceFlags);
+    Bytes b = {u8(faceFlags), u8(faceFlags >> 8), u8(kTree), 0};
+    if (faceFlags & 0x8000) b.insert(b.end(), {1, 0});
+    b.insert(b.end(), {0x01, 0x00, u8(kGrass), 0, 0, 0, 0, 0});  // a cell with group 1 after it
+    SStream s(114);
+    s.OpenForRead(b.data(), u32(b.size()));
+    SMapCellFaces faces;
+    ASSERT_TRUE(faces.Read(s, *base, 114));
+    EXPECT_EQ(faces.type3, TypeAt(base, kTree));
+    EXPECT_EQ(faces.palette3, faceFlags & 0x8000 ? base->PaletteAt(1) : nullptr);
+    SMapCell next;
+    u16 flags = 0;
+    ASSERT_TRUE(next.Read(s, *base, 114, flags));
+    EXPECT_EQ(next.base1Type, TypeAt(base, kGrass));
+  }
+}
+
+// What a turn of effects tells the game: the poison's strength as the overlay the monster shows (50 up
+// to a poison of 10, rising by 2 a point to 148 at 59, 100 from 60 on), and the monster's picture
+// refreshed when a paralysis runs out, not when another effect does.
+TEST_F(Maps, EffectTurnsShowPoisonAndTheEndOfAParalysis) {
+  struct Recorder : SMapWindow {
+    void ShowMonsterPoisoned(SMapArea&, SMapMonster&, u16 value) override { shown.push_back(value); }
+    void RefreshMonsterPicture(SMapArea&, SMapMonster& m) override { refreshed.push_back(m.id); }
+    std::vector<u16> shown;
+    std::vector<u8> refreshed;
+  } recorder;
+  SWorldModule* base = Open(World());
+  ASSERT_NE(base, nullptr);
+  modules.env.game = &recorder;
+  SMapArea* map = base->FindMap("base_dungeon");
+  SMapMonster* rat = map->FindMonsterById(1);
+  ASSERT_NE(rat, nullptr);
+  const struct {
+    i16 poison;
+    u16 shown;
+  } cases[] = {{1, 50}, {10, 50}, {11, 52}, {35, 100}, {59, 148}, {60, 100}, {200, 100}};
+  for (const auto& c : cases) {
+    rat->hp = 1000;
+    map->AddMonsterEffect(1, c.poison, 0, SMapArea::kPoison, 0, nullptr);
+    map->TickMonsterEffects(1, 1);
+    ASSERT_FALSE(recorder.shown.empty());
+    EXPECT_EQ(recorder.shown.back(), c.shown) << c.poison;
+    map->RemoveMonsterEffects(1, SMapArea::kPoison);
+  }
+  recorder.shown.clear();
+  map->TickMonsterEffects(1, 1);
+  EXPECT_TRUE(recorder.shown.empty());  // no poison: nothing shown
+
+  map->AddMonsterEffect(1, 1, 2, SMapArea::kCursed, 0, nullptr);
+  map->AddMonsterEffect(1, 1, 3, SMapArea::kParalysis, 0, nullptr);
+  map->TickMonsterEffects(1, 2);  // the curse runs out
+  EXPECT_TRUE(recorder.refreshed.empty());
+  EXPECT_TRUE(map->IsMonsterParalysed(1));
+  map->TickMonsterEffects(1, 1);
+  EXPECT_FALSE(map->IsMonsterParalysed(1));
+  EXPECT_EQ(recorder.refreshed, std::vector<u8>{1});
+  // Effects on attribute 39 are a flag like the curse: any entry gives 1, whatever the values.
+  map->AddMonsterEffect(1, 5, 0, SMapArea::kFlag39, 0, nullptr);
+  map->AddMonsterEffect(1, 7, 0, SMapArea::kFlag39, 1, nullptr);
+  EXPECT_EQ(map->SumMonsterEffects(1, SMapArea::kFlag39), 1);
+  // Entries of one attribute but different subkinds stay apart.
+  map->AddMonsterEffect(1, 5, 0, 3, 0, nullptr);
+  map->AddMonsterEffect(1, 7, 0, 3, 1, nullptr);
+  ASSERT_NE(map->FindMonsterEffect(1, 3, 0, nullptr), nullptr);
+  EXPECT_EQ(map->FindMonsterEffect(1, 3, 0, nullptr)->value, 5);
+  ASSERT_NE(map->FindMonsterEffect(1, 3, 1, nullptr), nullptr);
+  EXPECT_EQ(map->FindMonsterEffect(1, 3, 1, nullptr)->value, 7);
+  modules.env.game = &window;
+}
+
+// The next-id bytes of a map's records start its counters, but a stale one never hands out an id that a
+// monster or container of the map already has: the counters start past the highest id read.
+TEST_F(Maps, CountersStartFromTheRecordsAndPastTheirIds) {
+  const struct { u8 nextMonster, nextBag, expectMonster, expectBag; } cases[] = {{2, 2, 8, 7}, {20, 9, 20, 9}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.nextMonster));
+    modules.Clear();
+    worldbuild::WorldArchiveSpec spec = World();
+    spec.maps[0].content[2] =
+        worldbuild::MonsterRecord({{kRat, 1, 2, 0, 2, 3}, {kRat, 7, 2, 0, 3, 3}}, c.nextMonster, 114);
+    std::vector<SItemContainer*> bags;
+    for (u8 id : {3, 6}) {
+      auto* bag = new SItemContainer;
+      bag->id = id;
+      bag->cellX = bag->cellY = 255;
+      bags.push_back(bag);
+    }
+    spec.maps[0].content[4] = worldbuild::ContainerRecord(bags, c.nextBag, 114);
+    for (SItemContainer* bag : bags) delete bag;
+    SWorldModule* base = Open(spec);
+    ASSERT_NE(base, nullptr);
+    SMapArea* map = base->FindMap("base_dungeon");
+    SMapMonster* added = map->AddMonster(static_cast<SMonster*>(base->MonsterAt(kRat)), 1, 1);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->id, c.expectMonster);
+    SItemContainer* bag = map->AddContainer();
+    ASSERT_NE(bag, nullptr);
+    EXPECT_EQ(bag->id, c.expectBag);
+  }
+}
+
+// A monster on the map's first column or first row keeps its cell through a save: the cell is written
+// when either coordinate is nonzero.
+TEST_F(Maps, MonstersOnTheFirstColumnOrRowKeepTheirCellThroughASave) {
+  SWorldModule* base = Open(World());
+  ASSERT_NE(base, nullptr);
+  SMapArea* map = base->FindMap("base_dungeon");
+  map->lastVisit = 5;
+  for (auto [x, y] : {std::pair<u8, u8>{0, 5}, std::pair<u8, u8>{6, 0}}) {
+    SCOPED_TRACE(testing::Message() << int(x) << "," << int(y));
+    SMapMonster* rat = map->FindMonsterById(1);
+    ASSERT_NE(rat, nullptr);
+    rat->cellX = x;
+    rat->cellY = y;
+    SStream s(116);
+    ASSERT_TRUE(s.OpenForWriteOwned());
+    ASSERT_TRUE(map->WriteSavedState(s, 116));
+    Bytes bytes(s.Data(), s.Data() + s.BytesUsed());
+    rat->cellX = rat->cellY = 9;
+    SStream r(116);
+    r.OpenForRead(bytes.data(), u32(bytes.size()));
+    ASSERT_TRUE(map->ReadSavedState(r, 116));
+    rat = map->FindMonsterById(1);
+    ASSERT_NE(rat, nullptr);
+    EXPECT_EQ(rat->cellX, x);
+    EXPECT_EQ(rat->cellY, y);
+  }
 }

@@ -135,3 +135,52 @@ TEST_F(Skies, APaletteOfThePicturesNameComesWithTheChoice) {
   EXPECT_EQ(c.paletteSlot, 0);
   EXPECT_FALSE(images.FindPalette("bres_sky-painted")->IsResident());
 }
+
+// Sky records laid out byte by byte at each version edge: the picture name above 38, the fog colour and
+// visibility above 31, the animation above 75.
+TEST_F(Skies, RecordBytesOfEachVersion) {
+  for (u32 v : {31u, 32u, 38u, 39u, 75u, 76u}) {
+    SCOPED_TRACE(v);
+    worldbuild::Bytes b = {'A', 's', 0};
+    if (v > 38) b.insert(b.end(), {'p', 0});
+    b.insert(b.end(), {4, 9});  // period, weather
+    if (v > 31) {
+      if (b.size() % 2) b.push_back(0xEE);
+      b.insert(b.end(), {0x34, 0x12, 60});
+    }
+    if (v > 75) b.push_back(0xFD);
+    SStream s(v);
+    s.OpenForRead(b.data(), u32(b.size()));
+    SSkyType sky;
+    sky.Serialize(s, v);
+    ASSERT_TRUE(s.Ok());
+    EXPECT_EQ(s.Remaining(), 0u);
+    EXPECT_STREQ(sky.Picture(), v > 38 ? "p" : "s");
+    EXPECT_EQ(sky.period, 4);
+    EXPECT_EQ(sky.weather, 9);
+    EXPECT_EQ(sky.fogColour, v > 31 ? 0x1234 : 0);
+    EXPECT_EQ(sky.visibility, v > 31 ? 60 : 100);
+    EXPECT_EQ(sky.animation, v > 75 ? -3 : 0);
+  }
+}
+
+// A choice hands the game the chosen sky's animation, fog colour and visibility; a sky 999 weather
+// steps away is still chosen, one 1000 away is not.
+TEST_F(Skies, TheChoiceHandsOnTheSkysValues) {
+  SSkyType* day = Sky("bres_sky-day", 1, 0);
+  day->animation = 2;
+  day->visibility = 40;
+  Load({day});
+  SSkyChoice c;
+  ASSERT_TRUE(rules.skies.SelectSkyForTime(12, 999, c));
+  EXPECT_EQ(c.animation, 2);
+  EXPECT_EQ(c.fogColour, 100);
+  EXPECT_EQ(c.visibility, 40);
+  SSkyChoice untouched;
+  EXPECT_FALSE(rules.skies.SelectSkyForTime(12, 1000, untouched));
+  EXPECT_EQ(untouched.visibility, 100);
+  c = SSkyChoice{};
+  ASSERT_TRUE(rules.skies.SelectSkyByName("bres_sky-day", c));
+  EXPECT_EQ(c.animation, 2);
+  EXPECT_EQ(c.visibility, 40);
+}

@@ -2,6 +2,9 @@
 #include "WorldFixture.h"
 
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 std::set<u16> Ids(const worldbuild::Archive& a) {
@@ -281,5 +284,69 @@ TEST_F(WorldBase, SavedStateRoundTrip) {
     base->worldX = 30;
     base->worldY = -4;
     base->minutes = 1441;
+  }
+}
+
+// The module record of older saves, laid out field by field: the world position from save version 91
+// on, the clock from 100 on; the map list after them is read whatever the version holds.
+TEST_F(WorldBase, SavedModuleRecordsOfOlderVersions) {
+  for (u32 version : {90u, 91u, 99u, 100u}) {
+    SCOPED_TRACE(version);
+    SStream w(version);
+    ASSERT_TRUE(w.OpenForWriteOwned());
+    u8 marker = 'V';
+    i32 x = 30, y = -4;
+    u32 minutes = 1441;
+    u16 count = 1, id = 3011;
+    const char* mapName = "base_out0101";
+    w.SerializeByte(marker);
+    if (version > 90) {
+      w.SerializeI32(x);
+      w.SerializeI32(y);
+    }
+    if (version > 99) w.SerializeU32(minutes);
+    w.SerializeU16(count);
+    w.SerializeString(mapName);
+    w.SerializeU16(id);
+    SStream r(version);
+    r.OpenForRead(w.Data(), w.BytesUsed());
+    i32 readX = 5, readY = 6;
+    u32 readMinutes = 7;
+    std::vector<std::pair<std::string, u16>> maps;
+    ASSERT_TRUE(SWorldModule::ReadSavedMaps(r, version, readX, readY, readMinutes, [&](const char* n, u16 record) {
+      maps.emplace_back(n ? n : "", record);
+      return true;
+    }));
+    EXPECT_EQ(r.Remaining(), 0u);
+    EXPECT_EQ(readX, version > 90 ? 30 : 5);
+    EXPECT_EQ(readY, version > 90 ? -4 : 6);
+    EXPECT_EQ(readMinutes, version > 99 ? 1441u : 7u);
+    ASSERT_EQ(maps.size(), 1u);
+    EXPECT_EQ(maps[0].first, "base_out0101");
+    EXPECT_EQ(maps[0].second, 3011);
+  }
+}
+
+// From data version 72 on the "C", "D" and "F" lists follow the map-object types and "E" the monster
+// block; version 71 keeps all four after the attributes. Either way they resolve.
+TEST_F(WorldBase, IndexListsMoveAtVersion72) {
+  types.names = {"base_grass", "base_water"};
+  for (u8 version : {u8(71), u8(72)}) {
+    SCOPED_TRACE(int(version));
+    worldbuild::WorldArchiveSpec spec = BaseWithMaps(version);
+    spec.monsterList = {"base_nobody", "base_none"};
+    spec.itemList = {"base_nothing"};
+    Save(spec, "DuskmireBase");
+    ASSERT_EQ(modules.OpenArchive("DuskmireBase"), SArchiveResult::kOpened) << modules.LastError();
+    SWorldModule* base = modules.current;
+    EXPECT_EQ(base->typeList.count, 3);
+    EXPECT_EQ(base->MapObjectTypeAt(3), &types.names[1]);
+    EXPECT_EQ(base->monsterList.count, 2);
+    EXPECT_EQ(base->itemList.count, 1);
+    EXPECT_EQ(base->paletteList.count, 1);
+    EXPECT_EQ(base->maps.Count(), 3);
+    modules.Clear();
+    images.Clear();
+    images.Init();
   }
 }

@@ -500,6 +500,51 @@ TEST_F(WorldTables, BadSoundRecordsFailTheArchive) {
   }
 }
 
+// Sound and sample-module heads laid out field by field at their version edges: a sound's header is
+// aligned to 4 above data version 109 (the wave starts there); a module's two extra values come above 65.
+TEST_F(WorldTables, SoundAndModuleHeadsOfEachVersion) {
+  for (u32 v : {109u, 110u}) {
+    SCOPED_TRACE(v);
+    Bytes b = {'b', 's', 'n', 'd', '_', 'a', 0, 0xEE, 1, 0, 2, 0, 3, 4, 5};
+    if (v > 109) b.push_back(0xEE);
+    b.insert(b.end(), {'R', 'I', 'F', 'F'});
+    SResource sound;
+    SStream s(v);
+    s.OpenForRead(b.data(), u32(b.size()));
+    ASSERT_TRUE(sound.SerializeHeader(s, v));
+    EXPECT_STREQ(sound.name.Text(), "bsnd_a");
+    EXPECT_EQ(sound.value2, 2);
+    EXPECT_EQ(sound.byte3, 5);
+    EXPECT_EQ(sound.headerLength, v > 109 ? 16 : 15);
+    EXPECT_EQ(b[sound.headerLength], 'R');
+  }
+  for (u32 v : {65u, 66u}) {
+    SCOPED_TRACE(v);
+    u8 header[audModuleHeaderSize] = {};
+    SStream w(v);
+    ASSERT_TRUE(w.OpenForWriteOwned());
+    const char* name = "bmus_m";
+    w.SerializeString(name);
+    SerializeTrackerHeader(w, header);
+    u16 samples = 0, extra1 = 7, extra2 = 8;
+    w.SerializeU16(samples);
+    if (v > 65) {
+      w.SerializeU16(extra1);
+      w.SerializeU16(extra2);
+    }
+    Bytes b(w.Data(), w.Data() + w.BytesUsed());
+    const u32 used = u32(b.size());
+    b.insert(b.end(), {0xAB, 0xCD, 0xEF, 0x01});  // what follows in the record
+    SMusicModule module;
+    SStream s(v);
+    s.OpenForRead(b.data(), u32(b.size()));
+    ASSERT_TRUE(module.SerializeHead(s, v));
+    EXPECT_EQ(module.extra1, v > 65 ? 7 : 0);
+    EXPECT_EQ(module.extra2, v > 65 ? 8 : 0);
+    EXPECT_EQ(s.Position(), used);
+  }
+}
+
 #include "os/headless/MemoryRegistry.h"
 #include "os/headless/SimWaveOut.h"
 
@@ -584,4 +629,47 @@ TEST_F(WorldTables, TaglessRecordsAndEmptyBlocks) {
   ASSERT_EQ(modules.OpenArchive("Base"), SArchiveResult::kOpened) << modules.LastError();
   EXPECT_EQ(faces.Count(), 2);
   EXPECT_EQ(faces.rawRecords.Count(), 2);
+}
+
+// Opening a world's archives first silences what still plays of the world before.
+TEST_F(WorldTables, OpeningTheGameArchivesStopsTheSoundsPlaying) {
+  Os::SimWaveOut sim;
+  Os::MemoryRegistry registry;
+  Os::InstallWaveOut(&sim);
+  Os::InstallRegistry(&registry);
+  {
+    const u32 v = 114;
+    SResource loop;
+    loop.name.Set("bsnd_water");
+    Bytes record = Rec(v, [&](SStream& s) { loop.SerializeHeader(s, v); });
+    Bytes wave = Wave(2000);
+    record.insert(record.end(), wave.begin(), wave.end());
+    auto spec = Spec("bsnd");
+    spec.blocks[kBlockSounds] = {Rec(v,
+                                     [](SStream& s) {
+                                       s.SerializeMarker(',');
+                                       u16 a = 0, b = 0, c = 1;
+                                       s.SerializeU16(a);
+                                       s.SerializeU16(b);
+                                       s.SerializeU16(c);
+                                     }),
+                                 record};
+    Save(spec, "DuskmireSound");
+    ASSERT_EQ(modules.OpenArchive("DuskmireSound"), SArchiveResult::kOpened) << modules.LastError();
+    SSettings settings;
+    SSoundManager manager;
+    manager.Init(&settings);
+    ASSERT_NE(manager.Speaker(), nullptr);
+    sounds.SetSoundManager(&manager);
+    ASSERT_GE(sounds.PlayLoopByName("bsnd_water", 10), 3);
+    EXPECT_EQ(manager.Speaker()->CountPlayingSounds(), 1u);
+    modules.env.soundManager = &manager;
+    modules.OpenGameArchives(nullptr);  // no base archive: refused, but the sound stopped first
+    EXPECT_EQ(manager.Speaker()->CountPlayingSounds(), 0u);
+    modules.env.soundManager = nullptr;
+    sounds.Clear();
+    sounds.SetSoundManager(nullptr);
+  }
+  Os::InstallRegistry(nullptr);
+  Os::InstallWaveOut(nullptr);
 }
