@@ -180,6 +180,11 @@ TEST(Enchanting, AWandOrScrollHoldsOneSpellAndAWandTakesItsCharges) {
     ASSERT_EQ(e.child, &e.wandEditor);
     for (int i = 0; i < 4; ++i) e.wandEditor.OnCommand(SDialogEnchantEntryWandScroll::kChargesUp);
     e.OnCommand(SDialogEnchant::kOk);
+    // The row tells the entry at its own charges: all of them, not one of them.
+    if (e.itemKind == 10) {
+      ASSERT_EQ(e.list.RowCount(), 1u);
+      EXPECT_NE(rig.Rows(e.list)[0].find("(5 charges)"), std::string::npos) << rig.Rows(e.list)[0];
+    }
     e.OnCommand(SDialogEnchant::kAdd);
     EXPECT_EQ(rig.BoxText(), EnchantRig::Squeezed(e.itemKind == 10 ? "A wand cannot contain more than one spell."
                                                                    : "A scroll cannot contain more thane one spell."));
