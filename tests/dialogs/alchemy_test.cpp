@@ -257,4 +257,69 @@ TEST(Alchemy, TheMortarsConditionWord) {
   }
 }
 
+// An ingredient in two slots gives its effects once: a recipe that needs the healing effect twice is not
+// made from one mushroom put in two slots.
+TEST(Alchemy, AnIngredientInTwoSlotsDoesNotGiveItsEffectTwice) {
+  AlchemyGame g;
+  g.give("base_ingr_mushroom", 2);
+  g.recipe->parameter = 0;
+  SAlchemyRecipe before = *g.recipe;
+  g.recipe->kinds[1] = g.recipe->kinds[0];
+  g.recipe->subs[1] = g.recipe->subs[0];
+  g.recipe->names[1] = g.recipe->names[0];
+  g.Open(nullptr, 100);
+  g.Put(0, "base_ingr_mushroom");
+  g.Put(1, "base_ingr_mushroom");
+  for (const SMakeableRecipe& c : g.dialog.candidates) EXPECT_NE(c.recipe, g.recipe);
+  *g.recipe = before;
+}
+
+// Each opening starts over: no mortar chosen unless one was used (the arrows then lead to the first), and
+// the three slots empty with nothing to brew, whatever the last visit left.
+TEST(Alchemy, EachOpeningStartsWithEmptySlotsAndTheMortarUsed) {
+  AlchemyGame g;
+  g.give("base_alch_mortar", 2, 500);
+  g.give("base_ingr_mushroom", 3);
+  g.Open(nullptr, 100);
+  for (u32 visit = 0; visit < 2; ++visit) {
+    SCOPED_TRACE(visit);
+    EXPECT_EQ(g.dialog.apparatusIndex, -1);
+    EXPECT_STREQ(g.dialog.apparatusText.text.CStr(), "");
+    EXPECT_FALSE(g.dialog.apparatusPrevious.IsEnabled());
+    EXPECT_TRUE(g.dialog.apparatusNext.IsEnabled());
+    for (u32 s = 0; s < SDialogAlchemy::kSlots; ++s) {
+      EXPECT_EQ(g.dialog.slots[s], -1) << s;
+      EXPECT_STREQ(g.dialog.slotTexts[s].text.CStr(), "") << s;
+      EXPECT_FALSE(g.dialog.slotPrevious[s].IsEnabled()) << s;
+      EXPECT_TRUE(g.dialog.slotNext[s].IsEnabled()) << s;
+    }
+    EXPECT_TRUE(g.dialog.candidates.empty());
+    EXPECT_EQ(g.dialog.list.RowCount(), 0u);
+    g.dialog.OnCommand(SDialogAlchemy::kApparatusNextId);
+    EXPECT_EQ(g.dialog.apparatusIndex, 0);
+    g.Put(0, "base_ingr_mushroom");
+    g.Put(2, "base_ingr_mushroom");
+    ASSERT_FALSE(g.dialog.candidates.empty());
+    g.Open(nullptr, 100);
+  }
+}
+
+// The second effect is told from skill 30 on, the third from 60 on.
+TEST(Alchemy, TheSkillTellsTheSecondEffectAt30AndTheThirdAt60) {
+  AlchemyGame g;
+  g.give("base_ingr_nightshade", 1);
+  const struct {
+    i32 skill;
+    const char* text;
+  } cases[] = {{29, "Restore mana, ?, ?"},
+               {30, "Restore mana, Restore health, ?"},
+               {59, "Restore mana, Restore health, ?"},
+               {60, "Restore mana, Restore health, Resist poison"}};
+  for (const auto& c : cases) {
+    g.Open(nullptr, c.skill);
+    g.Put(0, "base_ingr_nightshade");
+    EXPECT_STREQ(g.dialog.slotTexts[0].text.CStr(), c.text) << c.skill;
+  }
+}
+
 }  // namespace

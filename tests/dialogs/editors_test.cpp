@@ -247,3 +247,44 @@ TEST(EnchantOtherEntry, TheDataListsOfEachKind) {
   EXPECT_EQ(o.edited->sub, 3u);
   EXPECT_EQ(o.edited->name, nullptr);
 }
+
+// Each kind's value stops at its own most, stored with the offset where the kind has one; a value of 100
+// on a kind without the offset is shown as it is; a new entry without a trigger type on a missile strikes.
+TEST(EnchantOtherEntry, EachKindStopsAtItsOwnMostAndAMissileStrikes) {
+  EnchantRig rig;
+  ASSERT_TRUE(rig.ready);
+  Other& o = rig.enchant().otherEditor;
+  const struct {
+    u32 itemKind;
+    u8 mode, kind;
+    i32 most;
+    bool offset;
+  } cases[] = {{2, 3, 2, 20, false}, {4, 3, 36, 100, true}, {15, 1, 25, 50, false}, {2, 3, 5, 100, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.kind));
+    SEffect entry(c.itemKind);
+    entry.mode = c.mode;
+    entry.kind = c.kind;
+    entry.base = 1;
+    o.Open(&entry, 100, nullptr, c.itemKind);
+    ASSERT_EQ(o.edited->kind, c.kind);
+    for (int i = 0; i < 12; ++i) o.OnCommand(Other::kValueUp10);
+    EXPECT_EQ(o.ShownValue(), c.most);
+    EXPECT_EQ(o.edited->base, c.most + (c.offset ? 100 : 0));
+    EXPECT_FALSE(o.valueUp.IsEnabled());
+  }
+  SEffect hundred(2);
+  hundred.mode = 3;
+  hundred.kind = 5;
+  hundred.base = 100;
+  o.Open(&hundred, 100, nullptr, 2);
+  EXPECT_EQ(o.ShownValue(), 100);
+  EXPECT_EQ(o.edited->base, 100);
+  EXPECT_EQ(rig.Text(o.valueText), "100");
+
+  SEffect missile(15);
+  missile.mode = 0;
+  o.Open(&missile, 100, nullptr, 15);
+  EXPECT_EQ(o.edited->mode, Other::kModeStrike);
+  EXPECT_EQ(Codes(o.kinds), (std::vector<u32>{23, 24, 25, 26, 27, 28, 32}));
+}

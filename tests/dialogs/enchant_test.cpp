@@ -180,6 +180,11 @@ TEST(Enchanting, AWandOrScrollHoldsOneSpellAndAWandTakesItsCharges) {
     ASSERT_EQ(e.child, &e.wandEditor);
     for (int i = 0; i < 4; ++i) e.wandEditor.OnCommand(SDialogEnchantEntryWandScroll::kChargesUp);
     e.OnCommand(SDialogEnchant::kOk);
+    // The row tells the entry at its own charges: all of them, not one of them.
+    if (e.itemKind == 10) {
+      ASSERT_EQ(e.list.RowCount(), 1u);
+      EXPECT_NE(rig.Rows(e.list)[0].find("(5 charges)"), std::string::npos) << rig.Rows(e.list)[0];
+    }
     e.OnCommand(SDialogEnchant::kAdd);
     EXPECT_EQ(rig.BoxText(), EnchantRig::Squeezed(e.itemKind == 10 ? "A wand cannot contain more than one spell."
                                                                    : "A scroll cannot contain more thane one spell."));
@@ -222,3 +227,48 @@ TEST(Enchanting, WithAnEnchanterThePickerStaysOpenAndTheItemLeavesItsList) {
   rig.enchant().OnCommand(SDialogEnchant::kCancel);
   EXPECT_EQ(rig.owner.closedWith, (std::vector<u32>{279, 279}));
 }
+
+// A refusal closes only its message: the enchanting dialog stays with its entries. An entry modified from
+// Constant to Strike keeps the new trigger type with the new kind. The item enchanted from the last row
+// leaves the picker, which selects the new last row.
+TEST(Enchanting, ARefusalKeepsTheDialogAndAModifiedEntryItsNewTriggerType) {
+  EnchantRig rig;
+  ASSERT_TRUE(rig.ready);
+  SItem* sword = rig.Give("base_weap_shortswordcheap");
+  SItem* other = rig.Give("base_weap_shortswordcheap");
+  rig.Open(rig.Merchant(), 30);
+  ASSERT_TRUE(rig.Choose(other));
+  rig.AddOther(1, 0, 1);
+  SDialogEnchant& e = rig.enchant();
+  rig.core().player.money = 0;
+  e.OnCommand(SDialogEnchant::kOk);
+  ASSERT_EQ(e.subMode, SDialogEnchant::kRefusal);
+  e.OnCommand(SDialogMessage::kOk);
+  EXPECT_EQ(e.subMode, SDialogEnchant::kMain);
+  EXPECT_EQ(rig.picker().child, &e);
+  EXPECT_TRUE(rig.owner.closedWith.empty());
+  EXPECT_EQ(e.entries->Count(), 1u);
+
+  e.list.Select(0);
+  e.OnCommand(SDialogEnchant::kModify);
+  ASSERT_EQ(e.child, &e.otherEditor);
+  e.otherEditor.OnCommand(SDialogEnchantEntryOther::kStrike);
+  e.OnCommand(SDialogEnchant::kOk);
+  ASSERT_EQ(e.entries->Count(), 1u);
+  EXPECT_EQ(e.entries->Entry(0)->mode, SDialogEnchantEntryOther::kModeStrike);
+  EXPECT_EQ(e.entries->Entry(0)->kind, 23u);
+  e.OnCommand(SDialogEnchant::kModify);
+  e.otherEditor.OnCommand(SDialogEnchantEntryOther::kConstant);
+  e.OnCommand(SDialogEnchant::kOk);
+  EXPECT_EQ(e.entries->Entry(0)->mode, SDialogEnchantEntryOther::kModeConstant);
+  EXPECT_EQ(e.entries->Entry(0)->kind, 1u);
+
+  rig.core().player.money = 100000;
+  e.OnCommand(SDialogEnchant::kOk);
+  e.OnCommand(SDialogMessage::kOk);
+  ASSERT_NE(other->enchantments, nullptr);
+  ASSERT_EQ(rig.picker().items.RowCount(), 1u);
+  EXPECT_EQ(rig.picker().items.selected, 0);
+  EXPECT_EQ(rig.picker().SelectedItem(), sword);
+}
+

@@ -46,8 +46,9 @@ TEST(LockpickRules, WearAndSuccessFollowTheRollsOfAFixedSeed) {
     // score 50: 20 + a roll below 10 against the lock.
     const bool picked = SDialogLockpick::Picks(50, 0, 25, a);
     EXPECT_EQ(picked, 20 + b.Next(10) > 25);
-    // Above level 10 never, whatever the score.
+    // Above level 10 never, whatever the score; level 10 itself by a score high enough.
     EXPECT_FALSE(SDialogLockpick::Picks(1000, 60000, 110, a));
+    EXPECT_TRUE(SDialogLockpick::Picks(1000, 0, 100, a));
   }
 }
 
@@ -319,6 +320,39 @@ TEST(Lockpick, APickTypeWithoutConditionReadsWhole) {
   g.Open();
   ASSERT_EQ(g.dialog().picks.size(), 1u);
   EXPECT_NE(g.name().find("Condition: perfect"), std::string::npos) << g.name();
+  g.dialog().OnCommand(SDialogLockpick::kCloseCode);
+  type->maxCondition = most;
+}
+
+// Each opening starts on the first pick, wherever the last one left the arrows; a pick worn to exactly 10
+// percent stays in the list.
+TEST(Lockpick, EachOpeningStartsOnTheFirstPickAndAPickAtTenPercentStays) {
+  PickGame g;
+  g.SetLock(12, 0);  // never picked
+  g.player().skills[18] = 100;
+  SItemType* type = g.type("base_key_lockpick");
+  const u16 most = type->maxCondition;
+  type->maxCondition = 100;
+  g.give("base_key_lockpick", 1, 100);
+  SItem* worn = g.give("base_key_lockpick", 1, 100);
+  g.Open();
+  g.dialog().OnCommand(SDialogLockpick::kNextId);
+  EXPECT_EQ(g.dialog().selected, 1);
+  g.dialog().OnCommand(SDialogLockpick::kCloseCode);
+  g.Open();
+  EXPECT_EQ(g.dialog().selected, 0);
+  EXPECT_FALSE(g.dialog().previous.IsEnabled());
+  EXPECT_TRUE(g.dialog().next.IsEnabled());
+  g.dialog().OnCommand(SDialogLockpick::kNextId);
+  // The wear of the next try, from a replica of the seed: the pick is left at 10 of 100.
+  g.core().random->Seed(g.core().random->Owner(), 7);
+  SRandom replica;
+  replica.Seed(nullptr, 7);
+  worn->count = u16(10 + SDialogLockpick::Wear(100, replica));
+  g.dialog().OnCommand(SDialogLockpick::kTrapCode);
+  EXPECT_EQ(worn->count, 10);
+  EXPECT_EQ(g.dialog().picks.size(), 2u);
+  EXPECT_EQ(g.dialog().selected, 1);
   g.dialog().OnCommand(SDialogLockpick::kCloseCode);
   type->maxCondition = most;
 }

@@ -37,6 +37,7 @@ TEST(MarkRecall, IntelligenceGivesTheEntriesAndMarkingFillsAndOverwritesThem) {
   g.Choose(1);
   EXPECT_EQ(g.state().subMode, SStateGame::kWalking);  // OK closes as 232
   EXPECT_EQ(g.rows(), (std::vector<std::string>{"1. -", "2. Duskmire Vale, Deep Cellars"}));
+  EXPECT_EQ(g.dialog().list.selected, 1);  // the list filled again keeps the entry marked
   const SMarkedPosition* p = g.player().GetMarkedPosition(1);
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(p->column, 3);

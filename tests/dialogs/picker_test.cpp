@@ -155,6 +155,7 @@ TEST(EnchantPicker, OpeningAgainStartsAfresh) {
   rig.Open(rig.Merchant(), 30);
   EXPECT_EQ(rig.picker().child, nullptr);
   EXPECT_EQ(rig.picker().subMode, SDialogEnchantItem::kList);
+  EXPECT_EQ(rig.picker().items.selected, -1);  // nothing chosen until a row is tapped
   ASSERT_TRUE(rig.Choose(mail));
   EXPECT_EQ(rig.enchant().child, nullptr);
   EXPECT_EQ(rig.enchant().entries->Count(), 0u);

@@ -63,6 +63,8 @@ TEST(PotionList, ClosesByItsButtonAndByATapOutside) {
   g.game.penDown(g.potions().left >= 3 ? g.potions().left - 3 : x, y);
   EXPECT_EQ(g.state().subDialog, nullptr);
   EXPECT_EQ(g.state().subMode, SStateGame::kWalking);
+  // The tap only closed: the potion selected was not drunk.
+  EXPECT_EQ(g.player().inventory.CountItemsOfType(g.type("base_potion_heal")), 1u);
 }
 
 TEST(PotionList, WithoutPotionsTheGameStateSaysSo) {

@@ -27,6 +27,8 @@ TEST(WandRecharge, TheEnchanterChargesTheValueAFullWandGainsAndRefillsIt) {
   ASSERT_EQ(rig.picker().child, &r);
   EXPECT_EQ(r.price, 280u);
   EXPECT_EQ(std::string(r.wandText.title.CStr()), "Wand of Fire");
+  ASSERT_GT(r.wandText.pages.Count(), 0u);
+  EXPECT_EQ(std::string(r.wandText.pages[0].CStr()).rfind("3/10 charges", 0), 0u);
   EXPECT_EQ(rig.Text(r.cost), "Recharge cost: 280\x09\rYour gold: 5000\x09");
 
   // Too little gold keeps the dialog.

@@ -1,6 +1,6 @@
 // The repair shop over the player's pack: each row's price from the wear and the person's factor, lowered by
-// trading; too little money repairs nothing; the row chosen after a repair; the gold line; and the clicks
-// and pages of its buttons.
+// trading; too little money repairs nothing; the row chosen after a repair; what is offered at each
+// opening; the gold line; and the clicks and pages of its buttons.
 #include "GameDialogs.h"
 #include "dialogs/SDialogRepairShop.h"
 #include "game/SStateGame.h"
@@ -96,19 +96,56 @@ TEST(RepairShopRules, TooLittleMoneyRepairsNothing) {
   EXPECT_EQ(g.shop.gold.text.CStr(), g.GoldLine("0"));
 }
 
-TEST(RepairShopRules, RepairingAMiddleRowSelectsTheNextRow) {
+// The row repaired leaves the list and the same index stays selected: the next row, or the new last one.
+TEST(RepairShopRules, RepairingARowSelectsTheRowThatTakesItsPlace) {
+  const struct {
+    i32 repaired, selected;
+    const char* name;
+  } cases[] = {{0, 0, "Chain mail"}, {1, 1, "Leather jerkin"}, {2, 1, "Chain mail"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.repaired);
+    RepairShopGame g;
+    SItem* items[] = {g.worn("base_weap_shortswordcheap", 10), g.worn("base_armor_chain", 10),
+                      g.worn("base_armor_leather", 10)};
+    g.player().money = 10000;
+    g.Open(10);
+    g.shop.list.Select(c.repaired);
+    g.shop.OnCommand(SDialogRepairShop::kRepair);
+    EXPECT_EQ(items[c.repaired]->count, items[c.repaired]->type->maxCondition);
+    ASSERT_EQ(g.shop.list.RowCount(), 2u);
+    EXPECT_EQ(g.shop.list.selected, c.selected);
+    EXPECT_EQ(g.shop.list.Row(c.selected)->text.CStr(), std::string(c.name));
+  }
+}
+
+// Only worn weapons and armour are offered, never missiles nor the other classes, and the list is made anew
+// at each opening from the pack as it is then.
+TEST(RepairShopRules, EachOpeningListsTheWornWeaponsAndArmourOfThePack) {
   RepairShopGame g;
+  // A worn hammer, and the sword's type made each of the three missile subtypes for a moment.
+  g.worn("base_repair_hammer", 10);
+  SItemType* swordType = g.type("base_weap_shortswordcheap");
+  const u8 subtype = swordType->subtype;
   g.worn("base_weap_shortswordcheap", 10);
-  SItem* chain = g.worn("base_armor_chain", 10);
-  g.worn("base_armor_leather", 10);
-  g.player().money = 10000;
+  for (u8 missile : {8, 11, 13}) {
+    swordType->subtype = missile;
+    g.Open(10);
+    EXPECT_EQ(g.shop.list.RowCount(), 0u) << int(missile);
+    g.owner.CloseChild();
+  }
+  swordType->subtype = subtype;
+  g.clearInventory();
+  g.worn("base_armor_chain", 10);
   g.Open(10);
-  g.shop.list.Select(1);
-  g.shop.OnCommand(SDialogRepairShop::kRepair);
-  EXPECT_EQ(chain->count, chain->type->maxCondition);
-  ASSERT_EQ(g.shop.list.RowCount(), 2u);
-  EXPECT_EQ(g.shop.list.selected, 1);
-  EXPECT_EQ(g.shop.list.Row(1)->text.CStr(), std::string("Leather jerkin"));
+  EXPECT_EQ(DialogGame::Rows(g.shop.list), std::vector<std::string>{"Chain mail"});
+  g.owner.CloseChild();
+  SItem* sword = g.worn("base_weap_shortswordcheap", 10);
+  g.Open(10);
+  EXPECT_EQ(DialogGame::Rows(g.shop.list), (std::vector<std::string>{"Chain mail", "Short sword"}));
+  g.owner.CloseChild();
+  sword->type->Repair(*sword);
+  g.Open(10);
+  EXPECT_EQ(DialogGame::Rows(g.shop.list), std::vector<std::string>{"Chain mail"});
 }
 
 // Rows and pages click the first click, close the second and hands 26 to the owner; the pages move the

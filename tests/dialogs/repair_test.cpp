@@ -17,6 +17,8 @@ TEST(RepairRules, WearFailureAndGainAtSkillsTenAndSixty) {
     EXPECT_EQ(SDialogRepair::Gain(10, a), b.Next(80) + 80);
     EXPECT_EQ(SDialogRepair::Wear(60, a), b.Next(30) + 30);
     EXPECT_EQ(SDialogRepair::Gain(60, a), b.Next(105) + 105);
+    // An odd skill halves down: (120 - 11) / 2 = 54.
+    EXPECT_EQ(SDialogRepair::Wear(11, a), b.Next(54) + 54);
   }
   for (i32 roll = 0; roll < 100; ++roll) {
     EXPECT_EQ(SDialogRepair::Fails(10, roll), roll > 20) << roll;
@@ -230,6 +232,29 @@ TEST(Repair, TheButtonsClickStepAndPage) {
   EXPECT_EQ(g.Sounds(), std::vector<std::string>{"#4032"});
   EXPECT_EQ(owner.handed, SDialogRepair::kCloseId);
   g.state().OpenChild(&g.dialog);
+}
+
+// A hammer worn to exactly 10 percent stays chosen; an item mended whole from the middle of the list
+// leaves it, and the list selects its first row again.
+TEST(Repair, AHammerAtTenPercentStaysAndTheListStartsAgainAtItsFirstRow) {
+  RepairGame g;
+  const i32 tenth = g.percent("base_repair_hammer", 10);
+  SItem* hammer = g.give("base_repair_hammer");
+  g.give("base_weap_shortswordcheap", 1, 100);
+  SItem* mail = g.give("base_armor_chain", 1, g.type("base_armor_chain")->maxCondition - 1);
+  g.give("base_armor_leather", 1, 100);
+  g.Open(hammer, 60);  // never fails
+  g.dialog.list.Select(1);
+  g.core().random->Seed(g.core().random->Owner(), 3);
+  SRandom replica;
+  replica.Seed(nullptr, 3);
+  hammer->count = u16(tenth + SDialogRepair::Wear(60, replica));
+  g.dialog.OnCommand(SDialogRepair::kRepairId);
+  EXPECT_EQ(hammer->count, tenth);
+  EXPECT_EQ(g.dialog.SelectedHammer(), hammer);
+  EXPECT_EQ(mail->count, mail->type->maxCondition);
+  ASSERT_EQ(g.dialog.items.size(), 2u);
+  EXPECT_EQ(g.dialog.list.selected, 0);
 }
 
 }  // namespace

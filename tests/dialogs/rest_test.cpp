@@ -72,7 +72,8 @@ TEST(Rest, TheFireLoopsUntilOkStopsItWithTheSecondClick) {
   EXPECT_EQ(g.state().subMode, SStateGame::kWalking);
 }
 
-// Each night starts dry: after a night in the rain, a night in a cellar wakes the player fully restored.
+// Each night starts dry and from its first hour: after a night in the rain, a night in a cellar wakes the
+// player fully restored.
 TEST(Rest, ADryNightAfterARainyOneSaysTheRestRestored) {
   RestGame g;
   g.Open();
@@ -81,6 +82,10 @@ TEST(Rest, ADryNightAfterARainyOneSaysTheRestRestored) {
   EXPECT_NE(std::string(g.rest().wakeUp.text.CStr()).find("raining"), std::string::npos);
   g.state().OnCommand(SDialogRest::kCloseCode);
   g.Open();
+  // The second night opens as the first did: at hour 1, no morning line, no OK.
+  EXPECT_STREQ(g.rest().hourText.text.CStr(), "1");
+  EXPECT_STREQ(g.rest().wakeUp.text.CStr(), "");
+  EXPECT_FALSE(g.rest().ok.IsShown());
   g.UntilMorning();
   EXPECT_STREQ(g.rest().wakeUp.text.CStr(), "You eat and drink as you wake up.\rYour hp and sp have been restored.");
 }

@@ -135,3 +135,75 @@ TEST(CharacterChoices, TheClassPickerOpensOnFighterEveryTime) {
 }
 
 }  // namespace
+
+namespace {
+
+// The race picker opens on the race it is given, whichever it is and however it was left before; the
+// skill picker presses one button only, the last skill's included.
+TEST(CharacterChoices, ThePickersOpenOnTheGivenRaceAndPressOneSkill) {
+  ChoiceGame g;
+  SDialogRaceSelect race;
+  race.Attach(&g.core());
+  for (u32 r : {5u, 1u, 3u}) {
+    race.Open(r);
+    EXPECT_EQ(race.list.selected, i32(r) - 1) << r;
+    EXPECT_EQ(race.chosenRace, r);
+    ASSERT_NE(race.list.SelectedRow(), nullptr);
+    EXPECT_EQ(race.list.SelectedRow()->code, r);
+    race.Reset();
+  }
+
+  SDialogSelectSkill skill;
+  skill.Attach(&g.core());
+  skill.Open(3);
+  const auto pressed = [&] {
+    std::vector<u32> out;
+    for (u32 s = 1; s <= SDialogSelectSkill::kSkills; ++s)
+      if (skill.buttons[s - 1].IsPressed()) out.push_back(s);
+    return out;
+  };
+  EXPECT_EQ(pressed(), std::vector<u32>{3});
+  const struct {
+    u16 code;
+    u32 selected;
+  } steps[] = {{u16(SDialogSelectSkill::CodeOf(SDialogSelectSkill::kSkills)), 20},
+               {u16(SDialogSelectSkill::CodeOf(1)), 1},
+               {u16(SDialogSelectSkill::CodeOf(1) - 1), 1},  // below the first and past the last: nothing
+               {u16(SDialogSelectSkill::CodeOf(SDialogSelectSkill::kSkills) + 1), 1}};
+  for (const auto& s : steps) {
+    skill.OnCommand(s.code);
+    EXPECT_EQ(skill.selectedSkill, s.selected) << s.code;
+    EXPECT_EQ(pressed(), std::vector<u32>{s.selected}) << s.code;
+  }
+}
+
+// The pickers' titles are white: over the dark edge of the new player's pickers, over grey on the face
+// picker.
+TEST(CharacterChoices, TheTitlesAreWhiteOverTheirEdges) {
+  ChoiceGame g;
+  SDialogRaceSelect race;
+  SDialogSelectClass classes;
+  SDialogSelectSkill skill;
+  SDialogFaceSelect face;
+  for (SDialog* d : std::initializer_list<SDialog*>{&race, &classes, &skill, &face}) d->Attach(&g.core());
+  race.Open(1);
+  classes.Open();
+  skill.Open(1);
+  face.Open();
+  const struct {
+    const STextCtrl& title;
+    const char* text;
+    u32 shade;
+  } cases[] = {{race.title, "Select a race", 0x161616},
+               {classes.title, "Select a class", 0x161616},
+               {skill.title, "Select a skill", 0x161616},
+               {face.title, "Select player face", 0x585858}};
+  for (const auto& c : cases) {
+    EXPECT_STREQ(c.title.text.CStr(), c.text);
+    EXPECT_EQ(c.title.colour, RgbWord(0xFFFFFF)) << c.text;
+    EXPECT_EQ(c.title.shade, RgbWord(c.shade)) << c.text;
+  }
+  race.Reset();
+}
+
+}  // namespace

@@ -105,8 +105,8 @@ TEST(Spellbook, ListsScrollsByTypeAndWandsWithTheirCharges) {
   const i32 firstScroll = i32(g.player().inventory.GetItemCount());
   g.give("base_scroll_fireball", 3);
   g.give("base_wand_lightning", 1, 12);  // full: the first effect's base is the most
-  g.give("base_wand_lightning", 1, 3);
-  g.give("base_wand_lightning", 1, 0);  // no charges left: not listed
+  g.give("base_wand_lightning", 1, 11);  // one below full
+  g.give("base_wand_lightning", 1, 0);   // no charges left: not listed
   g.give("base_wand_empty", 1, 5);      // without an enchantment of its own: not listed
   g.giveEnchanted("base_wand_empty", "base_spellfireball", 6, 4);
   g.give("base_scroll_blank");  // blank: not listed
@@ -120,7 +120,7 @@ TEST(Spellbook, ListsScrollsByTypeAndWandsWithTheirCharges) {
   EXPECT_EQ(rows[0].substr(1), "Scroll of Fireball (3)");
   EXPECT_EQ(rows[1].find(" ("), std::string::npos) << rows[1];
   EXPECT_EQ(rows[2].substr(1), "Wand of Lightning (12 ch)");
-  EXPECT_EQ(rows[3].substr(1), "Wand of Lightning (3/12 ch)");
+  EXPECT_EQ(rows[3].substr(1), "Wand of Lightning (11/12 ch)");
   EXPECT_EQ(rows[4].substr(rows[4].size() - 9), " (4/6 ch)");
   // The scroll row names the first of the three; the choice is that item.
   EXPECT_EQ(g.book().list.Row(0)->keyText.CStr(), std::to_string(firstScroll));
@@ -262,10 +262,14 @@ TEST(Spellbook, CastAndCloseGoToTheGameStateAndATapOutsideCloses) {
 
   ASSERT_TRUE(g.open(6));
   g.game.frame();
+  const u16 mana = g.player().mana;
   g.game.penDown(g.book().left - 5, g.book().top + 5);
   EXPECT_EQ(g.state().subMode, SStateGame::kWalking);
   EXPECT_EQ(g.state().subDialog, nullptr);
   g.game.penUp(g.book().left - 5, g.book().top + 5);
+  // The tap only closed the book: nothing was cast.
+  ASSERT_TRUE(g.game.waitUntil(GameHarness::gameIdle(), 60));
+  EXPECT_EQ(g.player().mana, mana);
   g.player().ClearKnownSpells();
 }
 

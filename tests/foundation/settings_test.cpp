@@ -29,6 +29,8 @@ TEST_F(SettingsTest, FirstStartStoresTheDefaultsInOrder) {
   s.LoadAndStore(6);  // 240x320
   EXPECT_EQ(s.keys[0], 1000u);
   EXPECT_EQ(s.rKeys[8], 3001u);
+  const u32 right[12] = {1006, 1004, 1000, 1002, 3006, 3000, 3005, 3004, 3001, 0, 0, 1};
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(s.rKeys[i], right[i]) << "RKey" << i + 1;
   EXPECT_EQ(s.soundVolume, 10u);
   EXPECT_EQ(s.musicVolume, 5u);
   EXPECT_EQ(Stored("Key12"), 1u);
@@ -130,6 +132,8 @@ TEST_F(SettingsTest, StoredValuesAreReadBack) {
   first.lKeys[0] = 1234;
   first.rKeys[2] = 4321;
   first.viewSize = 2;
+  first.lViewSize = 1;
+  first.rViewSize = 3;
   first.Save();
 
   registry.ClearLog();
@@ -141,6 +145,8 @@ TEST_F(SettingsTest, StoredValuesAreReadBack) {
   EXPECT_EQ(second.lKeys[0], 1234u);
   EXPECT_EQ(second.rKeys[2], 4321u);
   EXPECT_EQ(second.viewSize, 2u);
+  EXPECT_EQ(second.lViewSize, 1u);
+  EXPECT_EQ(second.rViewSize, 3u);
   EXPECT_TRUE(registry.SetLog().empty());  // Load alone writes nothing
 }
 

@@ -143,6 +143,13 @@ TEST(Blit, BlockZeroIsTransparentOnlyWhenKeyed) {
   SDraw2D::Blit(opaque.surface, 0, 0, src, 0, 0, 2, 2);
   EXPECT_EQ(keyed.memory, std::vector<u16>(4, kBg));
   EXPECT_EQ(opaque.memory, (std::vector<u16>{1, 2, 3, 4}));
+  // Scaled the same: keyed leaves the block's pixels, opaque writes its colours.
+  Screen scaledKeyed(4, 4, 0, kBg), scaled(4, 4, 0, kBg);
+  SDraw2D::BlitScaledKeyed(scaledKeyed.surface, 0, 0, src, 2, 2, 4, 4);
+  SDraw2D::BlitScaled(scaled.surface, 0, 0, src, 2, 2, 4, 4);
+  EXPECT_EQ(scaledKeyed.memory, std::vector<u16>(16, kBg));
+  EXPECT_EQ(scaled.at(0, 0), 1);
+  EXPECT_EQ(scaled.at(3, 3), 4);
 }
 
 TEST(Blit, HalfBlendAveragesPerChannel) {

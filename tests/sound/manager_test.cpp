@@ -67,6 +67,7 @@ TEST_F(Manager, SettingsBecomeMasterVolumes) {
       {10, 5, 10, 5, 64, 32},
       {15, u32(-3), 10, 0, 64, 0},
       {1, 0, 1, 0, 6, 0},
+      {5, 11, 5, 10, 32, 64},
   };
   for (const Case& c : cases) {
     registry.Clear();
@@ -136,8 +137,10 @@ TEST_F(Manager, MusicNeedsItsSampleModule) {
   EXPECT_EQ(m.PlayMusic(song.Header().data(), song.PatternTable().data(), 1, &song.SampleTable()), 0);
   ASSERT_NE(m.CurrentMusic(), nullptr);
   EXPECT_EQ(m.CurrentMusic()->loop, 1);
-  // A second song takes the next channel; the first plays on.
+  // A second song takes the next channel; the first plays on, and stopping the sounds leaves it playing.
   EXPECT_EQ(m.PlayMusic(song.Header().data(), song.PatternTable().data(), 1, &song.SampleTable()), 1);
+  EXPECT_TRUE(m.Speaker()->MusicChannel(0)->IsPlaying());
+  m.StopSounds();
   EXPECT_TRUE(m.Speaker()->MusicChannel(0)->IsPlaying());
   std::vector<u8> refused = song.Header();
   std::memcpy(&refused[audModule::kTag], "FLT4", 4);
