@@ -1391,7 +1391,7 @@ TEST_F(Maps, CellRecordsOfOlderVersions) {
     s.OpenForRead(b.data(), u32(b.size()));
     s.SerializeMarker('H');
     SMapCell c;
-    SMapCellFaces faces;
+    SMapCellFaces read;
     u16 flags = 0;
     ASSERT_TRUE(c.Read(s, *base, v, flags));
     EXPECT_EQ(c.base1Type, TypeAt(base, kGrass));
@@ -1400,9 +1400,9 @@ TEST_F(Maps, CellRecordsOfOlderVersions) {
     EXPECT_EQ(c.centreObjectId, 2);
     EXPECT_EQ(c.cellFlags, v > 42 ? 5 : 0);
     ASSERT_TRUE(flags & 0x8000);
-    ASSERT_TRUE(faces.Read(s, *base, v));
-    EXPECT_EQ(faces.centreType, TypeAt(base, kTree));
-    EXPECT_EQ(faces.centreObjectId, 6);
+    ASSERT_TRUE(read.Read(s, *base, v));
+    EXPECT_EQ(read.centreType, TypeAt(base, kTree));
+    EXPECT_EQ(read.centreObjectId, 6);
     ASSERT_TRUE(c.Read(s, *base, v, flags));
     EXPECT_EQ(c.base1Type, TypeAt(base, kGrass));
     EXPECT_EQ(c.base1Palette, base->PaletteAt(1));
@@ -1430,10 +1430,10 @@ TEST_F(Maps, CellRecordsOfOlderVersions) {
     b.insert(b.end(), {0x01, 0x00, u8(kGrass), 0, 0, 0, 0, 0});  // a cell with group 1 after it
     SStream s(114);
     s.OpenForRead(b.data(), u32(b.size()));
-    SMapCellFaces faces;
-    ASSERT_TRUE(faces.Read(s, *base, 114));
-    EXPECT_EQ(faces.type3, TypeAt(base, kTree));
-    EXPECT_EQ(faces.palette3, faceFlags & 0x8000 ? base->PaletteAt(1) : nullptr);
+    SMapCellFaces read;
+    ASSERT_TRUE(read.Read(s, *base, 114));
+    EXPECT_EQ(read.type3, TypeAt(base, kTree));
+    EXPECT_EQ(read.palette3, faceFlags & 0x8000 ? base->PaletteAt(1) : nullptr);
     SMapCell next;
     u16 flags = 0;
     ASSERT_TRUE(next.Read(s, *base, 114, flags));
