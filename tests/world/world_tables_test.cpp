@@ -46,6 +46,24 @@ Bytes Wave(u32 frames) {
   for (u32 i = 0; i < frames; ++i) w.push_back(u8(128 + (i % 16) * 4));
   return w;
 }
+
+// The sound block of one sound, "bsnd_water": the block's header and the sound's record with its wave.
+std::vector<Bytes> WaterSoundBlock() {
+  const u32 v = 114;
+  SResource loop;
+  loop.name.Set("bsnd_water");
+  Bytes record = Rec(v, [&](SStream& s) { loop.SerializeHeader(s, v); });
+  const Bytes wave = Wave(2000);
+  record.insert(record.end(), wave.begin(), wave.end());
+  const Bytes header = Rec(v, [](SStream& s) {
+    s.SerializeMarker(',');
+    u16 a = 0, b = 0, c = 1;
+    s.SerializeU16(a);
+    s.SerializeU16(b);
+    s.SerializeU16(c);
+  });
+  return {header, record};
+}
 }  // namespace
 
 using WorldTables = WorldFixture;
@@ -556,22 +574,8 @@ TEST_F(WorldTables, ReleasedSoundsStopTheirChannels) {
   Os::InstallWaveOut(&sim);
   Os::InstallRegistry(&registry);
   {
-    const u32 v = 114;
-    SResource loop;
-    loop.name.Set("bsnd_water");
-    Bytes record = Rec(v, [&](SStream& s) { loop.SerializeHeader(s, v); });
-    Bytes wave = Wave(2000);
-    record.insert(record.end(), wave.begin(), wave.end());
     auto spec = Spec("bsnd");
-    spec.blocks[kBlockSounds] = {Rec(v,
-                                     [](SStream& s) {
-                                       s.SerializeMarker(',');
-                                       u16 a = 0, b = 0, c = 1;
-                                       s.SerializeU16(a);
-                                       s.SerializeU16(b);
-                                       s.SerializeU16(c);
-                                     }),
-                                 record};
+    spec.blocks[kBlockSounds] = WaterSoundBlock();
     Save(spec, "Sound");
     ASSERT_EQ(modules.OpenArchive("Sound"), SArchiveResult::kOpened) << modules.LastError();
 
@@ -638,22 +642,8 @@ TEST_F(WorldTables, OpeningTheGameArchivesStopsTheSoundsPlaying) {
   Os::InstallWaveOut(&sim);
   Os::InstallRegistry(&registry);
   {
-    const u32 v = 114;
-    SResource loop;
-    loop.name.Set("bsnd_water");
-    Bytes record = Rec(v, [&](SStream& s) { loop.SerializeHeader(s, v); });
-    Bytes wave = Wave(2000);
-    record.insert(record.end(), wave.begin(), wave.end());
     auto spec = Spec("bsnd");
-    spec.blocks[kBlockSounds] = {Rec(v,
-                                     [](SStream& s) {
-                                       s.SerializeMarker(',');
-                                       u16 a = 0, b = 0, c = 1;
-                                       s.SerializeU16(a);
-                                       s.SerializeU16(b);
-                                       s.SerializeU16(c);
-                                     }),
-                                 record};
+    spec.blocks[kBlockSounds] = WaterSoundBlock();
     Save(spec, "DuskmireSound");
     ASSERT_EQ(modules.OpenArchive("DuskmireSound"), SArchiveResult::kOpened) << modules.LastError();
     SSettings settings;
