@@ -1,6 +1,7 @@
 // Map-object types and maps: the type block and its kinds, map content loaded into the game's window
 // (stand-alone and as joined outdoor tiles), the saved state of an area, monster effects, ids and the
 // automap.
+#include "LaidRecord.h"
 #include "WorldFixture.h"
 #include "WorldMaps.h"
 #include "game/SMapWindow.h"
@@ -319,6 +320,67 @@ TEST(MapObjectTypes, BlockReadsVersionedFieldsAndStepsOverUnknownClasses) {
   e.OpenForRead(bytes.data(), u32(bytes.size()));
   EXPECT_TRUE(empty.SerializeBlock(e, 114));
   EXPECT_EQ(e.Remaining(), 0u);
+}
+
+// A type block laid out as the format gives it, read at the first version of each versioned field and
+// the one below: the texts, default state bits and type flags, and the palette block after the types.
+TEST(MapObjectTypes, BlockFieldsAtTheirVersionEdges) {
+  auto lay = [](u32 v) {
+    LaidRecord r;
+    r.U8(0x19).U16(2);
+    r.U8(25).Text("base_gate").Text("second").U8(25).Text("base_torch");
+    for (i32 p : {-3, 4, 5, -6}) r.U16(u16(p));
+    r.U16(7).U16(8);
+    if (v > 7) r.Text("base_flower");
+    if (v > 9) r.Text("bsnd_hum");
+    if (v > 105) r.Text("bsnd_close");
+    if (v > 107) r.Text("bsnd_more");
+    if (v > 58) r.U8(5);
+    if (v >= 11) r.U16(0x2041);
+    r.U16(2).Text("base_g0").Text("base_g1");
+    r.U16(1).Text("base_pal");
+    // A city door whose stored flags lack the travel bit: the reader adds it.
+    r.U8(11).Text("base_cdoor").Text("").U8(11).Text("");
+    for (u32 i = 0; i < 6; ++i) r.U16(0);
+    if (v > 7) r.Text("");
+    if (v > 9) r.Text("");
+    if (v > 105) r.Text("");
+    if (v > 107) r.Text("");
+    if (v > 58) r.U8(0);
+    if (v >= 11) r.U16(0x0002);
+    r.U16(0).U16(0);
+    if (v > 41) r.U16(1).Text("base_gate").U16(1).Text("base_pal2");
+    return r;
+  };
+  for (u32 edge : {8u, 10u, 11u, 42u, 59u, 106u, 108u})
+    for (u32 v : {edge - 1, edge}) {
+      SCOPED_TRACE(v);
+      const LaidRecord r = lay(v);
+      SMapObjectTypeTable table;
+      r.Read(v, [&](SStream& s) { EXPECT_TRUE(table.SerializeBlock(s, v)); });
+      SMapObjectType* t = table.FindType("base_gate");
+      ASSERT_NE(t, nullptr);
+      EXPECT_EQ(t->classNumber, 25);
+      EXPECT_STREQ(t->linkedTypeName, "base_torch");
+      EXPECT_EQ(t->placement[0], -3);
+      EXPECT_EQ(t->placement[3], -6);
+      EXPECT_EQ(t->decalX, 7);
+      EXPECT_EQ(t->decalY, 8);
+      EXPECT_STREQ(t->texts[0], v > 7 ? "base_flower" : nullptr);
+      EXPECT_STREQ(t->texts[1], v > 9 ? "bsnd_hum" : nullptr);
+      EXPECT_STREQ(t->texts[2], v > 105 ? "bsnd_close" : nullptr);
+      EXPECT_STREQ(t->texts[3], v > 107 ? "bsnd_more" : nullptr);
+      EXPECT_EQ(t->defaultState, v > 58 ? 5 : 0);
+      EXPECT_EQ(t->typeFlags, v >= 11 ? 0x2041 : u16(table.ClassRow(25).typeFlags));
+      EXPECT_EQ(t->eventMask, u16(table.ClassRow(25).eventMask));
+      ASSERT_EQ(t->imageNames.Count(), 2);
+      EXPECT_STREQ(t->ImageName(1), "base_g1");
+      ASSERT_EQ(t->palettes.Count(), v > 41 ? 2 : 1);
+      EXPECT_STREQ(t->palettes.Text(0), "base_pal");
+      SMapObjectType* door = table.FindType("base_cdoor");
+      ASSERT_NE(door, nullptr);
+      EXPECT_EQ(door->typeFlags, 0x4002);
+    }
 }
 
 TEST_F(Maps, TypeNamesResolveToImagesWithFrameCountsThatNeverDivideByZero) {

@@ -112,6 +112,7 @@ TEST_F(Monsters, OlderRecordsAndSoundMarking) {
   SMonsterBaseType* g = monsters.FindBaseType("bres_ghoul");
   // Each of the four sounds the sound table holds is marked, and only those.
   g->sound2 = "bsnd_gone";
+  g->sound3 = "bsnd_ratdeath";  // read from version 105 on: set here for the record of version 78
   g->sound4 = "bsnd_ratstep";
   SSoundTable table;
   for (const char* n : {"bsnd_ratattack", "bsnd_ratdeath", "bsnd_ratstep", "bsnd_other"}) {
