@@ -430,6 +430,72 @@ TEST_F(Maps, TypeNamesResolveToImagesWithFrameCountsThatNeverDivideByZero) {
   EXPECT_EQ(images.ImageFlags()[images.FindImageIndex("base_img-b")], doorLast ? 20 : 9);
 }
 
+// The frame runs of wall decorations and city windows stop at a missing image or at their limit; which
+// classes animate; the class byte of a city door's window image and of a door's inside image; and the
+// types whose sounds every map needs.
+TEST_F(Maps, FrameRunsAnimationClassBytesAndAlwaysNeededSounds) {
+  ASSERT_NE(Open(World()), nullptr);
+  const char* a = "base_img-a";
+  const char* b = "base_img-b";
+  SMapObjectTypeTable local;
+  SMapObjectType* decor = MakeType(local, "base_decor", 9, {"", a, a, a, a, a, a, a, "", b, b, b, "", a});
+  SMapObjectType* longDecor = MakeType(local, "base_long", 9, {"", a, a, a, a, a, a, a, a});
+  SMapObjectType* cityWindow = MakeType(local, "base_window", 10, {a, a, a, a, a, b, b, ""});
+  SMapObjectType* overlayOnly = MakeType(local, "base_floordecor", 40, {"", "", "", "", "", "", "", "", "", b});
+  SMapObjectType* block = MakeType(local, "base_block", 7, {a});
+  SMapObjectType* torchBlock = MakeType(local, "base_torchblock", 8, {a});
+  torchBlock->linkedTypeName = "base_block";
+  local.ResolveNames(images, images.ImageFlags());
+
+  EXPECT_EQ(decor->frameCountA, 7);
+  EXPECT_EQ(decor->frameCountB, 3);
+  EXPECT_EQ(longDecor->frameCountA, 7);
+  EXPECT_EQ(longDecor->frameCountB, 0);
+  EXPECT_EQ(cityWindow->frameCountA, 3);
+  EXPECT_EQ(cityWindow->frameCountB, 2);
+  EXPECT_EQ(overlayOnly->frameCountA, 0);
+  EXPECT_EQ(overlayOnly->frameCountB, 1);
+  EXPECT_TRUE(overlayOnly->animated);
+  EXPECT_FALSE(block->animated);
+  EXPECT_TRUE(torchBlock->animated);
+  SMapObjectTypeTable cityDoors;
+  SMapObjectType* cityDoor = MakeType(cityDoors, "base_cdoor", 11, {a, b});
+  cityDoor->placement[2] = 9;
+  cityDoors.ResolveNames(images, images.ImageFlags());
+  EXPECT_EQ(images.ImageFlags()[images.FindImageIndex(a)], 9);
+  EXPECT_EQ(images.ImageFlags()[images.FindImageIndex(b)], 2);
+  SMapObjectTypeTable doors;
+  SMapObjectType* door = MakeType(doors, "base_door22", 22, {b, b, a});
+  door->placement[2] = 4;
+  doors.ResolveNames(images, images.ImageFlags());
+  EXPECT_EQ(images.ImageFlags()[images.FindImageIndex(a)], 20);
+  EXPECT_EQ(images.ImageFlags()[images.FindImageIndex(b)], 4);
+
+  // The fire animation and class 34 are needed on every map, with all three of their sounds.
+  SMapObjectTypeTable marks;
+  SMapObjectType* fire = MakeType(marks, "bres_animfire", 3);
+  SMapObjectType* everywhere = MakeType(marks, "base_everywhere", 34);
+  SMapObjectType* plain = MakeType(marks, "base_plain", 3);
+  plain->needed = true;
+  fire->texts[1] = "bsnd_s1";
+  everywhere->texts[2] = "bsnd_s2";
+  everywhere->texts[3] = "bsnd_s3";
+  SSoundTable soundTable;
+  for (const char* n : {"bsnd_s1", "bsnd_s2", "bsnd_s3"}) {
+    auto* r = new SResource;
+    r->name.Set(n);
+    soundTable.sounds.InsertByNameHash(r);
+  }
+  marks.MarkAlwaysNeeded(&soundTable);
+  EXPECT_TRUE(fire->needed);
+  EXPECT_TRUE(everywhere->needed);
+  EXPECT_FALSE(plain->needed);
+  for (const char* n : {"bsnd_s1", "bsnd_s2", "bsnd_s3"}) EXPECT_EQ(soundTable.FindSound(n)->needed, 1) << n;
+  // A type that names itself as its linked type has none.
+  plain->linkedTypeName = "base_plain";
+  EXPECT_EQ(plain->LinkedType(), nullptr);
+}
+
 // Images and palettes shared between types stay resident until the last type that loaded them lets go;
 // a linked type's images are held and released with the type that links them.
 TEST_F(Maps, SharedImagesStayWhileAnyTypeHoldsThem) {
