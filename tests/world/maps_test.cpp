@@ -252,6 +252,47 @@ TEST(MapObjectTypes, FactoryMakesEveryKindWithItsClassParameters) {
   EXPECT_EQ(table.ClassRow(1).texts[0], nullptr);
 }
 
+// What each class reacts to, and where it stands by default: the data cannot say, so a wrong bit leaves a
+// trap that never springs or a townsperson who cannot be struck. Letters: E entered, L left, T target
+// action, S struck, M spell or missile hit, U used, P put on a position.
+TEST(MapObjectTypes, EachClassReactsToItsEventsAndStandsWhereItsFlagsSay) {
+  auto events = [](const char* letters) {
+    u16 mask = 0;
+    for (const char* c = letters; *c; ++c) switch (*c) {
+        case 'E': mask |= MapEvent::kEnter; break;
+        case 'L': mask |= MapEvent::kLeave; break;
+        case 'T': mask |= MapEvent::kTargetAction; break;
+        case 'S': mask |= MapEvent::kStruck; break;
+        case 'M': mask |= MapEvent::kSpellHit; break;
+        case 'U': mask |= MapEvent::kUse; break;
+        case 'P': mask |= MapEvent::kPutOnPosition; break;
+        default: ADD_FAILURE() << *c;
+      }
+    return mask;
+  };
+  struct Row {
+    const char* events;
+    u16 typeFlags;
+  };
+  const Row rows[44] = {
+      {"", 0},            {"", 0x0008},        {"", 0x0008},        {"", 0x0008},        {"ELTP", 0x0008},
+      {"SMU", 0x0002},    {"", 0x0002},        {"ELSMUP", 0x0001},  {"ELSMUP", 0x0001},  {"SMU", 0x0002},
+      {"SMU", 0x0002},    {"SMU", 0x4002},     {"SMU", 0x0002},     {"ELUP", 0x0001},    {"TSMU", 0x0002},
+      {"ELUP", 0x0001},   {"SMU", 0x0002},     {"TSMU", 0x0002},    {"", 0x0002},        {"SMU", 0x0001},
+      {"SMUP", 0x0005},   {"", 0x0010},        {"SMUP", 0x0005},    {"", 0x0010},        {"", 0x0001},
+      {"ELSMP", 0x0001},  {"SMUP", 0x0001},    {"ELP", 0x0001},     {"SMU", 0x0002},     {"ELP", 0x0001},
+      {"", 0x0000},       {"ELTP", 0x0001},    {"SMU", 0x0001},     {"U", 0x4001},       {"", 0x0000},
+      {"SMUP", 0x0001},   {"", 0x0020},        {"SMUP", 0x4001},    {"ELSMUP", 0x0001},  {"ELP", 0x0001},
+      {"SMU", 0x0002},    {"ELSMUP", 0x0001},  {"ELSMUP", 0x0001},  {"ELP", 0x0001},
+  };
+  SMapObjectTypeTable table;
+  for (u32 c = 0; c < 44; ++c) {
+    SCOPED_TRACE(c);
+    EXPECT_EQ(table.ClassRow(c).eventMask, events(rows[c].events));
+    EXPECT_EQ(table.ClassRow(c).typeFlags, rows[c].typeFlags);
+  }
+}
+
 // The block round-trips through the table's transfer at each version boundary; a type of an unknown
 // class is stepped over with the stream in step.
 TEST(MapObjectTypes, BlockReadsVersionedFieldsAndStepsOverUnknownClasses) {
