@@ -169,6 +169,8 @@ TEST_F(Spells, HarmfulGradedAndFlaggedEffects) {
   EXPECT_FALSE(rules.spells.IsHarmfulSpell("base_none"));
   EXPECT_TRUE(harm->HasGradedEffect());
   EXPECT_FALSE(mark->HasGradedEffect());
+  mark->effects.Add(MakeEffect(55, 0, 4));  // full mana is no graded effect either
+  EXPECT_FALSE(mark->HasGradedEffect());
   EXPECT_TRUE(mark->PreventsWandRecharge());
   EXPECT_FALSE(harm->PreventsWandRecharge());
   EXPECT_FALSE(harm->HasFlaggedEffect());
@@ -195,6 +197,8 @@ TEST_F(Spells, DamageToMonsters) {
       {25, 25, 0, nullptr, 1, 40, 50, true, 13},   {25, 25, 0, nullptr, 1, 40, -100, true, 50},
       {26, 7, 0, nullptr, 0, 0, 0, false, 7},      {3, 100, 0, nullptr, 0, 0, 0, false, 0},
       {41, 50, 0, nullptr, 1, 40, 0, true, 0},
+      {7, 0, 0, nullptr, 1, 40, 0, true, 39},      {8, 100, 0, nullptr, 1, 40, 0, true, 39},
+      {40, 9, 0, nullptr, 0, 0, 0, false, 9},
   };
   for (const Case& c : cases) {
     SSpell s;
