@@ -40,7 +40,7 @@ TEST(CodeMadeRows, LookupsAndCosts) {
 }
 
 TEST_F(CharacterTables, OverrideBlocksAtEachVersion) {
-  for (u32 v : {51u, 52u, 73u, 74u, 83u, 86u, 109u, 110u, 114u}) {
+  for (u32 v : {51u, 52u, 73u, 74u, 82u, 83u, 85u, 86u, 109u, 110u, 114u}) {
     SWorldRules data;
     data.skills.rows[3].fullName = "Big Weapon";
     data.skills.rows[3].mediumName = "Big W";

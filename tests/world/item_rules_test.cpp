@@ -329,3 +329,99 @@ TEST_F(ItemRules, BookLinesAskAboutTheTaughtSkill) {
     EXPECT_STREQ(text.CStr(), (std::string("Weight: 0.3\r\rTeaches Heavy Weapon (+5)\r") + c.last).c_str());
   }
 }
+
+// The edges of the words and ratings: condition and enchantability words at their bounds; an accessory's
+// rating whole at any condition and its alignment line; a key without condition beside a lockpick with
+// one; a condition of 10,000 in the money form; a wand priced by its charges; a bolt quiver through
+// Accuracy; the heavy weapon's attribute bonus; a curse's halved spread; a living player's undead book.
+TEST_F(ItemRules, EdgesOfWordsRatingsAndValues) {
+  const std::pair<u32, const char*> words[] = {{9, "broken"},  {10, "poor"},    {29, "poor"}, {30, "average"},
+                                               {69, "average"}, {70, "good"}, {99, "good"}};
+  for (const auto& [percent, word] : words) EXPECT_STREQ(SItemType::ConditionWord(percent), word) << percent;
+  SItemType capacity;
+  SString word;
+  capacity.enchantCapacity = 499;
+  capacity.EnchantabilityWord(word);
+  EXPECT_STREQ(word.CStr(), "Strongly enchantable");
+  capacity.enchantCapacity = 500;
+  capacity.EnchantabilityWord(word);
+  EXPECT_STREQ(word.CStr(), "Superiorly enchantable");
+
+  auto ring = Make({"Ring", 4, 2, 0, 0, 0, 10, 1000, 5, 0, 100, 2, 2});
+  EXPECT_EQ(ring->GetScaledRating(500), 10u);
+  SItem worn;
+  worn.type = ring.get();
+  worn.count = 500;
+  SString text;
+  ring->Describe(rules, &worn, text, false);
+  EXPECT_NE(std::string(text.CStr()).find("Requires evil alignment\r"), std::string::npos) << text.CStr();
+
+  auto key = Make({"Brass key", 11, 1, 0, 0, 0, 0, 1000, 10, 0, 80, 0, 0});
+  auto pick = Make({"Lockpick", 11, 2, 0, 0, 0, 0, 1000, 10, 0, 80, 0, 0});
+  SItem half;
+  half.count = 500;
+  half.type = key.get();
+  EXPECT_EQ(key->GetValue(rules, &half), 80u);
+  key->Describe(rules, &half, text, false);
+  EXPECT_EQ(std::string(text.CStr()).find("Condition"), std::string::npos) << text.CStr();
+  half.type = pick.get();
+  EXPECT_EQ(pick->GetValue(rules, &half), 40u);
+  pick->Describe(rules, &half, text, false);
+  EXPECT_NE(std::string(text.CStr()).find("Condition: average\r"), std::string::npos) << text.CStr();
+
+  TypeDef heavyChain = kChain;
+  heavyChain.maxCondition = 10000;
+  auto chain = Make(heavyChain);
+  SItem whole;
+  whole.type = chain.get();
+  whole.count = 10000;
+  chain->Describe(rules, &whole, text, true);
+  EXPECT_NE(std::string(text.CStr()).find("Condition: 10K/10K\r"), std::string::npos) << text.CStr();
+
+  // Cure poison costs 50, two thirds of it on a wand: 33 for 5 charges' worth of base.
+  auto wand = Make({"Cure", 9, 4, 0, 0, 0, 0, 1000, 10, 0, 100, 0, 0});
+  wand->enchantment = new SEffectList;
+  wand->enchantment->worth = 999;
+  wand->enchantment->Add(MakeEffect(12, 5, 2));
+  SItem charged;
+  charged.type = wand.get();
+  charged.count = 10;
+  EXPECT_EQ(wand->GetValue(rules, &charged), 100u + 33u * 10u / 5u);
+
+  rules.player = &player;
+  player.attributes[1] = 80;
+  player.attributes[2] = 40;
+  const i32 S = player.GetAttribute(1), D = player.GetAttribute(2);
+  ASSERT_NE(D / 25 + S / 16, D / 16 + S / 25);
+  player.skills[7] = 66;
+  player.skills[2] = 33;
+  player.skills[3] = 33;
+  auto bolts = Make({"Bolts", 1, 13, 0, 10, 20, 0, 1, 10, 0, 2, 0, 0});
+  i32 min = 0, max = 0;
+  bolts->ComputeDamageRange(rules, min, max, 1, false);
+  EXPECT_EQ(min, 15 + S / 25 + D / 16);
+  EXPECT_EQ(max, 30 + S / 25 + D / 16);
+  TypeDef heavyDef = kSword;
+  heavyDef.flags = 0;
+  auto heavy = Make(heavyDef);
+  heavy->ComputeDamageRange(rules, min, max, 1000, false);
+  EXPECT_EQ(min, 10 + D / 25 + S / 16);
+  EXPECT_EQ(max, 20 + D / 25 + S / 16);
+  player.AddEffect(kSourceSpell, nullptr, 1, 5, 27, 0, nullptr);  // a curse halves the spread
+  heavy->ComputeDamageRange(rules, min, max, 1000, false);
+  EXPECT_EQ(max - min, 5);
+
+  auto* raise = new SSpell;
+  raise->name.Set("base_raise");
+  raise->school = 5;
+  rules.spells.records.InsertByNameHash(raise);
+  auto book = Make({"Raise", 9, 2, 0, 0, 0, 0, 1000, 10, 0, 100, 0, 0});
+  book->enchantment = new SEffectList;
+  book->enchantment->Add(MakeEffect(31, 0, 2, 0, "base_raise"));
+  SItem tome;
+  tome.type = book.get();
+  player.race = 2;
+  book->Describe(rules, &tome, text, false);
+  EXPECT_NE(std::string(text.CStr()).find("\rYou can't learn this spell."), std::string::npos) << text.CStr();
+  rules.player = nullptr;
+}

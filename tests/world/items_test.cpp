@@ -1,5 +1,6 @@
 // The item table read from archives, the lists by level and class, spawning, and containers with their
 // saved forms.
+#include "LaidRecord.h"
 #include "RulesFixture.h"
 #include "foundation/SRandom.h"
 #include "world/SItemTable.h"
@@ -115,7 +116,7 @@ class Items : public RulesFixture {
 };
 
 TEST_F(Items, TableReadsBackAndResolves) {
-  for (u32 v : {114u, 84u, 47u}) {
+  for (u32 v : {114u, 84u, 48u, 47u}) {
     SCOPED_TRACE(v);
     items.Clear();
     modules.Clear();
@@ -516,4 +517,112 @@ TEST_F(Items, ContainerRecordBytesOfVersions27And28) {
   SItemContainer bag;
   bag.AddItemsOfType(&sword, 2, random);
   EXPECT_EQ(bag.FindItemOfType(&sword), bag.GetItem(0));
+}
+
+// The item records laid out as the format gives them, read at the first version of each versioned field
+// and the one below it (and at both ends of the fields only some versions carry).
+TEST(ItemRecords, EachVersionedFieldAtItsEdge) {
+  auto type = [](u32 v) {
+    LaidRecord r;
+    r.U8(21).Text("base_axe").Text("one").Text("base_picaxe").Text("Axe");
+    if (v >= 62 && v <= 72) r.Text("dropped");
+    r.Text("four").Text("five").Text("six");
+    if (v >= 114) r.Text("seven");
+    r.U8(0).U32(250);
+    for (u32 w : {1200u, 3u, 9u, 0u, 150u, 900u}) r.U16(w);
+    r.U8(2).U8(1).U8(4).U8(2).U8(2);
+    if (v >= 64) r.U8(6);
+    if (v >= 85) r.U8(3);
+    return r;
+  };
+  for (u32 edge : {62u, 64u, 73u, 85u, 114u})
+    for (u32 v : {edge - 1, edge}) {
+      SCOPED_TRACE(v);
+      const LaidRecord r = type(v);
+      SItemType t;
+      r.Read(v, [&](SStream& s) { t.Serialize(s, v); });
+      EXPECT_STREQ(t.text3, "Axe");
+      EXPECT_STREQ(t.text4, "four");
+      EXPECT_STREQ(t.text7, v >= 114 ? "seven" : nullptr);
+      EXPECT_EQ(t.value, 250u);
+      EXPECT_EQ(t.maxCondition, 900);
+      EXPECT_EQ(t.flags, 2);
+      EXPECT_EQ(t.outfit, v >= 64 ? 6 : 0);
+      EXPECT_EQ(t.frequency, v >= 85 ? 3 : 1);
+    }
+
+  // Pictures of kind 0 carry a dropped byte in versions 45 and 46 only.
+  for (u32 v : {44u, 45u, 46u, 47u})
+    for (u8 kind : {0, 1}) {
+    SCOPED_TRACE(testing::Message() << v << " kind " << int(kind));
+    LaidRecord r;
+    r.U8(23).Text("base_itemax").U8(kind);  // the dropped byte at an even offset: not mistaken for padding
+    if ((v == 45 || v == 46) && kind == 0) r.U8(0x55);
+    r.U16(1).Text("base_pal");
+    SItemPicture pic;
+    r.Read(v, [&](SStream& s) { pic.Serialize(s, v); });
+    ASSERT_EQ(pic.palettes.Count(), 1);
+    EXPECT_STREQ(pic.palettes.Text(0), "base_pal");
+  }
+
+  auto fps = [](u32 v) {
+    LaidRecord r;
+    r.U8('9').Text("base_fpsaxe").U8(4).Text("textb").U16(u16(-5)).U16(6);
+    if (v >= 4) r.U8(11);
+    if (v >= 75) r.U8(14).U8(15);
+    if (v >= 77) r.U8(12);
+    if (v >= 78) r.U8(13);
+    if (v >= 82) r.Text("texta");
+    if (v >= 107) r.Text("bsnd_swing");
+    r.U16(1).Text("base_frame");
+    if (v >= 18) r.U16(1).Text("base_pal");
+    return r;
+  };
+  for (u32 edge : {4u, 18u, 75u, 77u, 78u, 82u, 107u})
+    for (u32 v : {edge - 1, edge}) {
+      SCOPED_TRACE(v);
+      const LaidRecord r = fps(v);
+      SFpsItem f;
+      r.Read(v, [&](SStream& s) { f.Serialize(s, v); });
+      EXPECT_EQ(f.kind, 4);
+      EXPECT_EQ(f.value1, -5);
+      EXPECT_EQ(f.value2, 6);
+      EXPECT_EQ(f.p1, v >= 4 ? 11 : 0);
+      EXPECT_EQ(f.p4, v >= 75 ? 14 : 0);
+      EXPECT_EQ(f.p5, v >= 75 ? 15 : 0);
+      EXPECT_EQ(f.p2, v >= 77 ? 12 : 0);
+      EXPECT_EQ(f.p3, v >= 78 ? 13 : 0);
+      EXPECT_STREQ(f.textA, v >= 82 ? "texta" : nullptr);
+      EXPECT_STREQ(f.sound, v >= 107 ? "bsnd_swing" : nullptr);
+      ASSERT_EQ(f.frameNames.Count(), 1);
+      EXPECT_STREQ(f.frameNames.Text(0), "base_frame");
+      EXPECT_EQ(f.palettes.Count(), v >= 18 ? 1 : 0);
+    }
+
+  for (u32 v : {28u, 29u}) {
+    SCOPED_TRACE(v);
+    LaidRecord r;
+    r.Text("base_picaxe").Text("a").Text("b").Text("c").U32(70000).U16(1).U16(2).U16(3).U16(4).U16(5);
+    if (v >= 29) r.U16(66);
+    r.U8(7).U8(8);
+    SItemTextPicture pic;
+    r.Read(v, [&](SStream& s) { pic.Serialize(s, v); });
+    EXPECT_EQ(pic.value, 70000u);
+    EXPECT_EQ(pic.values2[1], 5);
+    EXPECT_EQ(pic.value6, v >= 29 ? 66 : 1000);
+    EXPECT_EQ(pic.bytes[0], 7);
+    EXPECT_EQ(pic.bytes[1], 8);
+  }
+
+  for (u32 v : {27u, 28u}) {
+    SCOPED_TRACE(v);
+    LaidRecord r;
+    r.U8(24).U16(3).U8(2).U8(4).U8(60);
+    if (v >= 28) r.U8(40);
+    SItemSpawn spawn;
+    r.Read(v, [&](SStream& s) { spawn.Serialize(s, v); });
+    EXPECT_EQ(spawn.index, 3);
+    EXPECT_EQ(spawn.chance, 60);
+    EXPECT_EQ(spawn.condition, v >= 28 ? 40 : 100);
+  }
 }

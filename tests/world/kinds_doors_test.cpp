@@ -298,6 +298,133 @@ TEST(KindsDoors, SpellsUnlockDisarmAndHighlight) {
   EXPECT_EQ(SMapObjectDoor::LockLevel(&f.inst), 110u);
 }
 
+// The free method shows method 3's handle while the leaf is near shut: below progress 20 when opening,
+// from 54 when closing. A door shuts on the tick after its progress reaches 0, at its own speed; without
+// both decal numbers it has no handle.
+TEST(KindsDoors, SwingEdgesOfTheHandleAndTheShutting) {
+  constexpr u8 kOpening = SMapObjectDoor::kOpening, kClosing = SMapObjectDoor::kClosing;
+  DoorFixture f(20);
+  f.door->decalX = 12;
+  f.door->decalY = 30;
+  f.game.handles[2] = 502;
+  f.game.handles[3] = 503;
+  f.Set(2, 0, 0);
+  struct Case {
+    u8 moving;
+    u32 progress;
+    u16 handle;
+  } cases[] = {{kOpening, 19, 503}, {kOpening, 20, 502}, {kClosing, 54, 503}, {kClosing, 53, 502}};
+  u16 light = 256;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.progress);
+    u16 record[MapRecord::kObjectWords] = {};
+    record[0] = u16(3 | c.progress << 10);
+    f.inst.state = u8(1 | c.moving);
+    f.door->AnimateTick(&f.inst, 2, 2, &f.cell, record, light);
+    EXPECT_EQ(record[6], c.handle);
+  }
+  u16 record[MapRecord::kObjectWords] = {};
+  record[0] = u16(3 | 1 << 10);
+  f.inst.state = 1 | kClosing;
+  f.door->AnimateTick(&f.inst, 2, 2, &f.cell, record, light);
+  EXPECT_EQ(f.inst.state, 1 | kClosing);
+  EXPECT_EQ(record[0], 3);
+  f.door->AnimateTick(&f.inst, 2, 2, &f.cell, record, light);
+  EXPECT_EQ(f.inst.state, 1 | kClosed);
+
+  f.door->decalY = 0;
+  u16 plain[MapRecord::kObjectWords] = {};
+  plain[0] = u16(3 | 30 << 10);
+  f.inst.state = 1 | kOpening;
+  f.door->AnimateTick(&f.inst, 2, 2, &f.cell, plain, light);
+  EXPECT_EQ(plain[6], 0);
+
+  for (u32 classNumber : {20u, 22u}) {
+    DoorFixture g(classNumber);
+    g.Set(2, 0, 0);
+    g.inst.state = 1 | kClosing;
+    u16 open[MapRecord::kObjectWords] = {};
+    open[0] = u16(3 | 63 << 10);
+    u32 ticks = 0;
+    while (!(g.inst.state & kClosed) && ticks < 100) {
+      g.door->AnimateTick(&g.inst, 2, 2, &g.cell, open, light);
+      ++ticks;
+    }
+    EXPECT_EQ(ticks, classNumber == 22 ? 22u : 14u) << classNumber;
+  }
+}
+
+// The frame's second image needs two named images; the leaf and frame placements; the torch seen from
+// inside the door's cell, and its flicker range on refresh; a player stepping through sees it from outside.
+TEST(KindsDoors, FrameLeafAndTorchWords) {
+  DoorFixture f;
+  SMapObjectType* frame = f.Make("frame", 21, 2, 200);
+  frame->imageNames.Reset();
+  frame->imageNames.Add(const_cast<char*>(""));
+  frame->imageNames.Add(const_cast<char*>("img"));
+  f.cell.styleType = frame;
+  f.inst.state = 1;
+  u16 record[MapRecord::kObjectWords] = {};
+  u16 light = 256;
+  f.door->BuildCell(&f.inst, &f.cell, record, light);
+  EXPECT_EQ(record[3], 0);
+  EXPECT_EQ(record[16], 43);
+  EXPECT_EQ(record[17], 43);
+  EXPECT_EQ(record[23], 71);
+  EXPECT_EQ(record[24], 71);
+  EXPECT_EQ(record[18], 0);
+  EXPECT_EQ(record[25], 0);
+
+  SMapObjectType* torch = f.Make("torch", 3, 4, 300);
+  torch->frameCountA = 4;
+  f.door->linkedTypeName = "torch";
+  for (u32 i = 0; i < 4; ++i) f.door->placement[i] = i16(5 + i);
+  f.game.imageSizes[102] = {40, 60};
+  for (u16 i = 300; i < 304; ++i) f.game.imageSizes[i] = {10, 12};
+  f.game.playerCell = &f.cell;
+  u16 inside[MapRecord::kObjectWords] = {};
+  f.door->BuildCell(&f.inst, &f.cell, inside, light);
+  EXPECT_EQ(inside[16], 7);
+  EXPECT_EQ(inside[23], 18);
+  EXPECT_EQ(inside[17], 40 - 10 - 7);
+  EXPECT_EQ(inside[24], 18);
+  // Four torch frames flicker over random(2).
+  light = 256;
+  f.game.randoms = {3};
+  f.door->RefreshCell(&f.inst, &f.cell, inside, light);
+  EXPECT_EQ(light, 256 + 64 + (16 << 1));
+  // Stepping through the cell, the player still sees the torch words of the outside record.
+  u16 outside[MapRecord::kObjectWords] = {};
+  f.game.playerCell = nullptr;
+  f.door->BuildCell(&f.inst, &f.cell, outside, light);
+  f.game.playerCell = &f.cell;
+  f.game.stepping = true;
+  f.game.counters[0] = 1;
+  f.door->RefreshCell(&f.inst, &f.cell, outside, light);
+  EXPECT_EQ(outside[5], 301);
+  EXPECT_EQ(outside[2], 200);  // the frame's image, not a torch frame
+}
+
+// Spells reach a lock or trap of level 100, and the strongest effect of each kind counts.
+TEST(KindsDoors, SpellsReachLevel100WithTheirStrongestEffect) {
+  DoorFixture f;
+  auto* spell = new SSpell;
+  spell->name.Set("Breach");
+  for (auto [kind, base] : {std::pair{45, 150}, {45, 20}, {44, 150}, {44, 20}}) {
+    auto* e = new SEffect;
+    e->kind = u8(kind);
+    e->base = i16(base);
+    spell->effects.Add(e);
+  }
+  f.spells.records.InsertByNameHash(spell);
+  f.game.spell = "Breach";
+  f.Set(1, 100, 100);
+  bool changed = false;
+  f.door->OnEvent(MapEvent::kSpellHit, nullptr, &f.inst, &f.cell, 2, 2, changed);
+  EXPECT_EQ(SMapObjectDoor::LockLevel(&f.inst), 0u);
+  EXPECT_EQ(SMapObjectDoor::TrapLevel(&f.inst), 0u);
+}
+
 TEST(KindsDoors, CityDoorEntersTheService) {
   KindFixture f;
   SMapObjectType* door = f.Make("inn door", 11, 2);

@@ -167,6 +167,9 @@ TEST(KindsScript, ItemFunctionsOnTheObjectsContainer) {
   lost.containerId = 77;
   EXPECT_EQ(Call(chest, &f.area, &lost, 141, apple, {}, changed), 0);
   EXPECT_EQ(f.bag->GetItemCount(), 1);
+  // The last one goes with an amount of 1.
+  Call(chest, &f.area, &inst, 140, apple, {1, nullptr}, changed);
+  EXPECT_EQ(f.bag->GetItemCount(), 0);
 }
 
 TEST(KindsScript, TextureDecorUsesThePlayersCellContainer) {

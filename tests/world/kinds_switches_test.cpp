@@ -1,6 +1,7 @@
 // Switches, traps, webs and passages: toggling, weight on floor switches, trap damage and spikes, webs and
 // walls of force that block and clear, the teleport's frames, and the travel each passage queues.
 #include "kinds_fake.h"
+#include "world/SImageCache.h"
 #include "world/kinds/SMapObjectSwitch.h"
 
 #include <gtest/gtest.h>
@@ -44,8 +45,13 @@ TEST(KindsSwitches, LeversAndSecretSwitchesToggleTheirLook) {
   SMapObjectInst hidden;
   secret->InitInstance(&hidden);
   EXPECT_EQ(Event(secret, MapEvent::kUse, &hidden, &cell, changed), "sound bsnd_switchsecreton 10\n");
+  secret->decalX = 5;
+  secret->decalY = 20;
+  secret->placement[3] = 7;
   secret->BuildSide(&hidden, &cell, 3, face, gLight);
   EXPECT_EQ(face[MapRecord::kSideImage + 1], 101);
+  EXPECT_EQ(face[MapRecord::kSideOverlay + 1], 102);
+  EXPECT_EQ(face[MapRecord::kSidePlace + 1], secret->WallPlacement(1, 101, 5, 7));
   EXPECT_EQ(face[MapRecord::kSidePick + 1], 0);
   EXPECT_FALSE(face[MapRecord::kSidePlace + 1] & 0x8000);
 
@@ -88,6 +94,7 @@ TEST(KindsSwitches, TrapDamageAgainstArmour) {
       {3, 40, {50}, "sound bsnd_trap 10\n"},  // 50 < 51: spared
       {3, 40, {51, 4}, "hp -4\nhit 4 -1\nsound bsnd_trap 10\n"},
       {3, 40, {99, 0}, "sound bsnd_trap 10\n"},  // random(5) gave 0
+      {3, 30, {51, 3}, "hp -3\nhit 3 -1\nsound bsnd_trap 10\n"},  // armour takes all 30: still a chance
   };
   for (const Case& c : cases) {
     KindFixture f;
@@ -131,6 +138,17 @@ TEST(KindsSwitches, TrapSpikesRiseAndReset) {
   for (u32 i = 0; i < 5; ++i) trap->RefreshCell(&inst, &cell, record, gLight);
   EXPECT_EQ(SMapObjectTrap::Phase(&inst), 0u);
   EXPECT_EQ(record[1], 100);  // at rest again
+  u16 rest[MapRecord::kObjectWords] = {};
+  trap->BuildCell(&inst, &cell, rest, gLight);
+  EXPECT_EQ(rest[0], 13);
+  EXPECT_EQ(rest[30], 39);
+  EXPECT_EQ(rest[15], 32768);
+  // A phase of 8 or more reads as negative: a trap at rest, nothing drawn.
+  SMapObjectTrap::SetPhase(&inst, 9);
+  f.game.log.clear();
+  trap->RefreshCell(&inst, &cell, rest, gLight);
+  EXPECT_EQ(f.game.Log(), "");
+  EXPECT_EQ(rest[1], 100);
   // Seen from another cell, a moving trap is put back at rest.
   SMapObjectTrap::SetPhase(&inst, 4);
   trap->RefreshCell(&inst, &elsewhere, record, gLight);
@@ -158,6 +176,26 @@ TEST(KindsSwitches, WebsAndWallsOfForceBlockAndClear) {
   EXPECT_EQ(record[0], 266);
   EXPECT_EQ(record[1], 101);
   EXPECT_EQ(record[30], 53);
+
+  // Hidden, neither blocks; the web's own side is plain, and from inside its cell it is not drawn.
+  SMapObjectInst hidden;
+  hidden.state = 0;
+  EXPECT_FALSE(web->IsBlocking(&hidden));
+  EXPECT_FALSE(force->IsBlocking(&hidden));
+  SMapCell plainCell;
+  u16 plain[MapRecord::kObjectWords] = {};
+  web->BuildCell(&hidden, &plainCell, plain, gLight);
+  EXPECT_EQ(plain[0], 10);
+  EXPECT_EQ(plain[30], 52);
+  u16 forcePlain[MapRecord::kObjectWords] = {};
+  force->BuildCell(&hidden, &plainCell, forcePlain, gLight);
+  EXPECT_EQ(forcePlain[0], 10);
+  EXPECT_EQ(forcePlain[30], 50);
+  f.game.playerCell = &plainCell;
+  u16 inside[MapRecord::kObjectWords] = {};
+  web->BuildCell(&hidden, &plainCell, inside, gLight);
+  EXPECT_EQ(inside[0], 0);
+  f.game.playerCell = nullptr;
 
   SMapObjectInst wall;
   f.game.counters[0] = 7;
@@ -225,6 +263,7 @@ TEST(KindsSwitches, PassagesQueueTheirTransitions) {
       {gate, MapEvent::kEnter, 1, 0, nullptr, ""},
       {hole, MapEvent::kEnter, 1, 0, "cellar2#", "teleport cellar2 4\n"},
       {hole, MapEvent::kEnter, 3, 0, "pit", "teleport pit 2\n"},
+      {hole, MapEvent::kEnter, 3, 0, "pit#", "teleport pit 2\n"},  // no map part: a fall within this map
       {hole, MapEvent::kEnter, 3, 0, "below#Jump?", "transition below Jump? 3 1\n"},
       {stair, MapEvent::kUse, 1, 0, "up#", "teleport up 7\n"},
       {stair, MapEvent::kUse, 1, 1, "down#Go down?", "transition down Go down? 6 0\n"},
@@ -246,6 +285,80 @@ TEST(KindsSwitches, PassagesQueueTheirTransitions) {
   inst.targetText = "anywhere";
   bool changed = false;
   EXPECT_EQ(Event(pit, MapEvent::kEnter, &inst, nullptr, changed), "");
+}
+
+// Holes, teleports and stairs as drawn: the hole open or covered, flat with its flag; the teleport's glow
+// centred over it, lit only at night on a day/night map, silent without frames; the stair's steps, and its
+// torch silent by day.
+TEST(KindsSwitches, PassageLooksAndSounds) {
+  KindFixture f;
+  SMapObjectType* hole = f.Make("hole", 15, 2);
+  SMapCell cell;
+  SMapObjectInst inst;
+  u16 record[MapRecord::kObjectWords] = {};
+  hole->BuildCell(&inst, &cell, record, gLight);
+  EXPECT_EQ(record[0], 1);
+  EXPECT_EQ(record[1], 101);
+  EXPECT_EQ(record[30], 19);
+  EXPECT_EQ(record[15], 32768);
+  inst.state = 3;
+  hole->BuildCell(&inst, &cell, record, gLight);
+  EXPECT_EQ(record[1], 100);
+  hole->typeFlags |= MapTypeFlag::kFlat;
+  u16 flat[MapRecord::kObjectWords] = {};
+  hole->BuildCell(&inst, &cell, flat, gLight);
+  EXPECT_EQ(flat[0], 7);
+  EXPECT_EQ(flat[1], 100);
+  EXPECT_EQ(flat[30], 0);
+
+  auto* gate = static_cast<SMapObjectTeleport*>(f.Make("gate", 25, 3));
+  gate->frameCountA = 2;
+  gate->texts[1] = "bsnd_hum";
+  gate->placement[2] = 1;
+  gate->placement[3] = 4;
+  SMapObjectType* glow = f.Make("glow", 3, 2, 300);
+  glow->frameCountA = 2;
+  SPaletteEntry centre, style;
+  centre.slot = 5;
+  style.slot = 9;
+  SMapCell gateCell;
+  gateCell.centrePalette = &centre;
+  gateCell.styleType = glow;
+  gateCell.stylePalette = &style;
+  f.game.imageSizes[101] = {40, 50};
+  f.game.imageSizes[300] = {10, 20};
+  f.game.dayNight = true;
+  SMapObjectInst open;
+  u16 light = 256;
+  u16 gateRecord[MapRecord::kObjectWords] = {};
+  gate->BuildCell(&open, &gateCell, gateRecord, light);
+  EXPECT_EQ(light, 256);  // by day
+  EXPECT_EQ(gateRecord[1], 101);
+  EXPECT_EQ(gateRecord[8], 5);
+  EXPECT_EQ(gateRecord[2], 300);
+  EXPECT_EQ(gateRecord[9], 9);
+  EXPECT_EQ(gateRecord[16], (40 - 10) / 2);
+  EXPECT_EQ(gateRecord[23], 50 - 20 - 4);
+  f.game.night = true;
+  f.game.randoms = {1};
+  gate->RefreshCell(&open, &gateCell, gateRecord, light);
+  EXPECT_EQ(light, 512 + (16 << 1));
+  EXPECT_STREQ(gate->GetAmbientSound(&open, &gateCell), "bsnd_hum");
+  gate->frameCountA = 0;
+  EXPECT_EQ(gate->GetAmbientSound(&open, &gateCell), nullptr);
+
+  SMapObjectType* stair = f.Make("stair", 33, 3);
+  SMapObjectType* torch = f.Make("torch", 3, 2, 400);
+  torch->frameCountA = 2;
+  stair->linkedTypeName = "torch";
+  u16 steps[MapRecord::kObjectWords] = {};
+  stair->BuildCell(&open, &cell, steps, light);
+  EXPECT_EQ(steps[16], 44);
+  EXPECT_EQ(steps[23], 44);
+  EXPECT_EQ(steps[18], 0);
+  EXPECT_STREQ(stair->GetAmbientSound(&open, &cell), "bsnd_fire");
+  f.game.night = false;
+  EXPECT_EQ(stair->GetAmbientSound(&open, &cell), nullptr);
 }
 
 TEST(KindsSwitches, StairRenderWordsAndTorch) {

@@ -1,6 +1,7 @@
 // Map-object types and maps: the type block and its kinds, map content loaded into the game's window
 // (stand-alone and as joined outdoor tiles), the saved state of an area, monster effects, ids and the
 // automap.
+#include "LaidRecord.h"
 #include "WorldFixture.h"
 #include "WorldMaps.h"
 #include "game/SMapWindow.h"
@@ -253,6 +254,47 @@ TEST(MapObjectTypes, FactoryMakesEveryKindWithItsClassParameters) {
   EXPECT_EQ(table.ClassRow(1).texts[0], nullptr);
 }
 
+// What each class reacts to, and where it stands by default: the data cannot say, so a wrong bit leaves a
+// trap that never springs or a townsperson who cannot be struck. Letters: E entered, L left, T target
+// action, S struck, M spell or missile hit, U used, P put on a position.
+TEST(MapObjectTypes, EachClassReactsToItsEventsAndStandsWhereItsFlagsSay) {
+  auto events = [](const char* letters) {
+    u16 mask = 0;
+    for (const char* c = letters; *c; ++c) switch (*c) {
+        case 'E': mask |= MapEvent::kEnter; break;
+        case 'L': mask |= MapEvent::kLeave; break;
+        case 'T': mask |= MapEvent::kTargetAction; break;
+        case 'S': mask |= MapEvent::kStruck; break;
+        case 'M': mask |= MapEvent::kSpellHit; break;
+        case 'U': mask |= MapEvent::kUse; break;
+        case 'P': mask |= MapEvent::kPutOnPosition; break;
+        default: ADD_FAILURE() << *c;
+      }
+    return mask;
+  };
+  struct Row {
+    const char* events;
+    u16 typeFlags;
+  };
+  const Row rows[44] = {
+      {"", 0},            {"", 0x0008},        {"", 0x0008},        {"", 0x0008},        {"ELTP", 0x0008},
+      {"SMU", 0x0002},    {"", 0x0002},        {"ELSMUP", 0x0001},  {"ELSMUP", 0x0001},  {"SMU", 0x0002},
+      {"SMU", 0x0002},    {"SMU", 0x4002},     {"SMU", 0x0002},     {"ELUP", 0x0001},    {"TSMU", 0x0002},
+      {"ELUP", 0x0001},   {"SMU", 0x0002},     {"TSMU", 0x0002},    {"", 0x0002},        {"SMU", 0x0001},
+      {"SMUP", 0x0005},   {"", 0x0010},        {"SMUP", 0x0005},    {"", 0x0010},        {"", 0x0001},
+      {"ELSMP", 0x0001},  {"SMUP", 0x0001},    {"ELP", 0x0001},     {"SMU", 0x0002},     {"ELP", 0x0001},
+      {"", 0x0000},       {"ELTP", 0x0001},    {"SMU", 0x0001},     {"U", 0x4001},       {"", 0x0000},
+      {"SMUP", 0x0001},   {"", 0x0020},        {"SMUP", 0x4001},    {"ELSMUP", 0x0001},  {"ELP", 0x0001},
+      {"SMU", 0x0002},    {"ELSMUP", 0x0001},  {"ELSMUP", 0x0001},  {"ELP", 0x0001},
+  };
+  SMapObjectTypeTable table;
+  for (u32 c = 0; c < 44; ++c) {
+    SCOPED_TRACE(c);
+    EXPECT_EQ(table.ClassRow(c).eventMask, events(rows[c].events));
+    EXPECT_EQ(table.ClassRow(c).typeFlags, rows[c].typeFlags);
+  }
+}
+
 // The block round-trips through the table's transfer at each version boundary; a type of an unknown
 // class is stepped over with the stream in step.
 TEST(MapObjectTypes, BlockReadsVersionedFieldsAndStepsOverUnknownClasses) {
@@ -323,6 +365,67 @@ TEST(MapObjectTypes, BlockReadsVersionedFieldsAndStepsOverUnknownClasses) {
   EXPECT_EQ(e.Remaining(), 0u);
 }
 
+// A type block laid out as the format gives it, read at the first version of each versioned field and
+// the one below: the texts, default state bits and type flags, and the palette block after the types.
+TEST(MapObjectTypes, BlockFieldsAtTheirVersionEdges) {
+  auto lay = [](u32 v) {
+    LaidRecord r;
+    r.U8(0x19).U16(2);
+    r.U8(25).Text("base_gate").Text("second").U8(25).Text("base_torch");
+    for (i32 p : {-3, 4, 5, -6}) r.U16(u16(p));
+    r.U16(7).U16(8);
+    if (v > 7) r.Text("base_flower");
+    if (v > 9) r.Text("bsnd_hum");
+    if (v > 105) r.Text("bsnd_close");
+    if (v > 107) r.Text("bsnd_more");
+    if (v > 58) r.U8(5);
+    if (v >= 11) r.U16(0x2041);
+    r.U16(2).Text("base_g0").Text("base_g1");
+    r.U16(1).Text("base_pal");
+    // A city door whose stored flags lack the travel bit: the reader adds it.
+    r.U8(11).Text("base_cdoor").Text("").U8(11).Text("");
+    for (u32 i = 0; i < 6; ++i) r.U16(0);
+    if (v > 7) r.Text("");
+    if (v > 9) r.Text("");
+    if (v > 105) r.Text("");
+    if (v > 107) r.Text("");
+    if (v > 58) r.U8(0);
+    if (v >= 11) r.U16(0x0002);
+    r.U16(0).U16(0);
+    if (v > 41) r.U16(1).Text("base_gate").U16(1).Text("base_pal2");
+    return r;
+  };
+  for (u32 edge : {8u, 10u, 11u, 42u, 59u, 106u, 108u})
+    for (u32 v : {edge - 1, edge}) {
+      SCOPED_TRACE(v);
+      const LaidRecord r = lay(v);
+      SMapObjectTypeTable table;
+      r.Read(v, [&](SStream& s) { EXPECT_TRUE(table.SerializeBlock(s, v)); });
+      SMapObjectType* t = table.FindType("base_gate");
+      ASSERT_NE(t, nullptr);
+      EXPECT_EQ(t->classNumber, 25);
+      EXPECT_STREQ(t->linkedTypeName, "base_torch");
+      EXPECT_EQ(t->placement[0], -3);
+      EXPECT_EQ(t->placement[3], -6);
+      EXPECT_EQ(t->decalX, 7);
+      EXPECT_EQ(t->decalY, 8);
+      EXPECT_STREQ(t->texts[0], v > 7 ? "base_flower" : nullptr);
+      EXPECT_STREQ(t->texts[1], v > 9 ? "bsnd_hum" : nullptr);
+      EXPECT_STREQ(t->texts[2], v > 105 ? "bsnd_close" : nullptr);
+      EXPECT_STREQ(t->texts[3], v > 107 ? "bsnd_more" : nullptr);
+      EXPECT_EQ(t->defaultState, v > 58 ? 5 : 0);
+      EXPECT_EQ(t->typeFlags, v >= 11 ? 0x2041 : u16(table.ClassRow(25).typeFlags));
+      EXPECT_EQ(t->eventMask, u16(table.ClassRow(25).eventMask));
+      ASSERT_EQ(t->imageNames.Count(), 2);
+      EXPECT_STREQ(t->ImageName(1), "base_g1");
+      ASSERT_EQ(t->palettes.Count(), v > 41 ? 2 : 1);
+      EXPECT_STREQ(t->palettes.Text(0), "base_pal");
+      SMapObjectType* door = table.FindType("base_cdoor");
+      ASSERT_NE(door, nullptr);
+      EXPECT_EQ(door->typeFlags, 0x4002);
+    }
+}
+
 TEST_F(Maps, TypeNamesResolveToImagesWithFrameCountsThatNeverDivideByZero) {
   SWorldModule* base = Open(World());
   ASSERT_NE(base, nullptr);
@@ -368,6 +471,72 @@ TEST_F(Maps, TypeNamesResolveToImagesWithFrameCountsThatNeverDivideByZero) {
   EXPECT_EQ(images.ImageFlags()[images.FindImageIndex("base_img-a")], 3);
   const bool doorLast = local.types[local.Count() - 1] == localDoor;
   EXPECT_EQ(images.ImageFlags()[images.FindImageIndex("base_img-b")], doorLast ? 20 : 9);
+}
+
+// The frame runs of wall decorations and city windows stop at a missing image or at their limit; which
+// classes animate; the class byte of a city door's window image and of a door's inside image; and the
+// types whose sounds every map needs.
+TEST_F(Maps, FrameRunsAnimationClassBytesAndAlwaysNeededSounds) {
+  ASSERT_NE(Open(World()), nullptr);
+  const char* a = "base_img-a";
+  const char* b = "base_img-b";
+  SMapObjectTypeTable local;
+  SMapObjectType* decor = MakeType(local, "base_decor", 9, {"", a, a, a, a, a, a, a, "", b, b, b, "", a});
+  SMapObjectType* longDecor = MakeType(local, "base_long", 9, {"", a, a, a, a, a, a, a, a});
+  SMapObjectType* cityWindow = MakeType(local, "base_window", 10, {a, a, a, a, a, b, b, ""});
+  SMapObjectType* overlayOnly = MakeType(local, "base_floordecor", 40, {"", "", "", "", "", "", "", "", "", b});
+  SMapObjectType* block = MakeType(local, "base_block", 7, {a});
+  SMapObjectType* torchBlock = MakeType(local, "base_torchblock", 8, {a});
+  torchBlock->linkedTypeName = "base_block";
+  local.ResolveNames(images, images.ImageFlags());
+
+  EXPECT_EQ(decor->frameCountA, 7);
+  EXPECT_EQ(decor->frameCountB, 3);
+  EXPECT_EQ(longDecor->frameCountA, 7);
+  EXPECT_EQ(longDecor->frameCountB, 0);
+  EXPECT_EQ(cityWindow->frameCountA, 3);
+  EXPECT_EQ(cityWindow->frameCountB, 2);
+  EXPECT_EQ(overlayOnly->frameCountA, 0);
+  EXPECT_EQ(overlayOnly->frameCountB, 1);
+  EXPECT_TRUE(overlayOnly->animated);
+  EXPECT_FALSE(block->animated);
+  EXPECT_TRUE(torchBlock->animated);
+  SMapObjectTypeTable cityDoors;
+  SMapObjectType* cityDoor = MakeType(cityDoors, "base_cdoor", 11, {a, b});
+  cityDoor->placement[2] = 9;
+  cityDoors.ResolveNames(images, images.ImageFlags());
+  EXPECT_EQ(images.ImageFlags()[images.FindImageIndex(a)], 9);
+  EXPECT_EQ(images.ImageFlags()[images.FindImageIndex(b)], 2);
+  SMapObjectTypeTable doors;
+  SMapObjectType* door = MakeType(doors, "base_door22", 22, {b, b, a});
+  door->placement[2] = 4;
+  doors.ResolveNames(images, images.ImageFlags());
+  EXPECT_EQ(images.ImageFlags()[images.FindImageIndex(a)], 20);
+  EXPECT_EQ(images.ImageFlags()[images.FindImageIndex(b)], 4);
+
+  // The fire animation and class 34 are needed on every map, with all three of their sounds.
+  SMapObjectTypeTable marks;
+  SMapObjectType* fire = MakeType(marks, "bres_animfire", 3);
+  SMapObjectType* everywhere = MakeType(marks, "base_everywhere", 34);
+  SMapObjectType* plain = MakeType(marks, "base_plain", 3);
+  plain->needed = true;
+  fire->texts[1] = "bsnd_s1";
+  everywhere->texts[2] = "bsnd_s2";
+  everywhere->texts[3] = "bsnd_s3";
+  SSoundTable soundTable;
+  for (const char* n : {"bsnd_s1", "bsnd_s2", "bsnd_s3"}) {
+    auto* r = new SResource;
+    r->name.Set(n);
+    soundTable.sounds.InsertByNameHash(r);
+  }
+  marks.MarkAlwaysNeeded(&soundTable);
+  EXPECT_TRUE(fire->needed);
+  EXPECT_TRUE(everywhere->needed);
+  EXPECT_FALSE(plain->needed);
+  for (const char* n : {"bsnd_s1", "bsnd_s2", "bsnd_s3"}) EXPECT_EQ(soundTable.FindSound(n)->needed, 1) << n;
+  // A type that names itself as its linked type has none.
+  plain->linkedTypeName = "base_plain";
+  EXPECT_EQ(plain->LinkedType(), nullptr);
 }
 
 // Images and palettes shared between types stay resident until the last type that loaded them lets go;

@@ -1,5 +1,6 @@
 // Monster base types read from an archive, sized by their kind, resolved to images and palettes, and
 // their sounds marked for the map that needs them.
+#include "LaidRecord.h"
 #include "WorldFixture.h"
 
 #include <deque>
@@ -109,9 +110,12 @@ TEST_F(Monsters, OlderRecordsAndSoundMarking) {
     EXPECT_STREQ(monsters.KindName(4), "");
   }
   SMonsterBaseType* g = monsters.FindBaseType("bres_ghoul");
-  // Only the sounds the sound table holds are marked.
+  // Each of the four sounds the sound table holds is marked, and only those.
+  g->sound2 = "bsnd_gone";
+  g->sound3 = "bsnd_ratdeath";  // read from version 105 on: set here for the record of version 78
+  g->sound4 = "bsnd_ratstep";
   SSoundTable table;
-  for (const char* n : {"bsnd_ratattack", "bsnd_other"}) {
+  for (const char* n : {"bsnd_ratattack", "bsnd_ratdeath", "bsnd_ratstep", "bsnd_other"}) {
     auto* r = new SResource;
     r->name.Set(n);
     table.sounds.InsertByNameHash(r);
@@ -119,5 +123,56 @@ TEST_F(Monsters, OlderRecordsAndSoundMarking) {
   g->MarkSoundsNeeded(table);
   EXPECT_EQ(g->soundsNeeded, 1u);
   EXPECT_EQ(table.FindSound("bsnd_ratattack")->needed, 1);
+  EXPECT_EQ(table.FindSound("bsnd_ratdeath")->needed, 1);
+  EXPECT_EQ(table.FindSound("bsnd_ratstep")->needed, 1);
   EXPECT_EQ(table.FindSound("bsnd_other")->needed, 0);
+}
+
+// Every versioned field of the base-type record, read from bytes laid out as the format gives them, at
+// its first version and the one below it: a field read one version early or late shifts all that follow.
+TEST(MonsterBaseTypeRecord, EachVersionedFieldAtItsEdge) {
+  auto lay = [](u32 v) {
+    LaidRecord r;
+    r.U8(29).Text("bres_orc").Text("one").Text("two").U16(7);
+    for (int f = 1; f <= 7; ++f) r.Text("bres_orc" + std::to_string(f));
+    if (v >= 16) r.Text("bres_orcpal");
+    if (v >= 22) r.Text("bsnd_s1").Text("bsnd_s2");
+    if (v >= 105) r.Text("bsnd_s3");
+    if (v >= 22) r.Text("bsnd_s4");
+    for (u32 i = 0; i < 10; ++i) r.U16(1000 + i);
+    r.U8(3);
+    if (v >= 45) r.U8(6);
+    if (v >= 46) r.U8(7);
+    if (v >= 95) r.U8(8);
+    if (v >= 97) r.U8(9);
+    r.U16(1).Text("bres_p");
+    if (v >= 79) r.U8(4);
+    if (v >= 80) r.Text("bres_arrow");
+    return r;
+  };
+  for (u32 edge : {16u, 22u, 45u, 46u, 79u, 80u, 95u, 97u, 105u})
+    for (u32 v : {edge - 1, edge}) {
+      SCOPED_TRACE(v);
+      SMonsterBaseType b;
+      const LaidRecord r = lay(v);  // the texts point into it
+      r.Read(v, [&](SStream& s) { EXPECT_TRUE(b.Serialize(s, v)); });
+      EXPECT_STREQ(b.text2, "two");
+      EXPECT_STREQ(b.LastFrameName(), "bres_orc7");
+      EXPECT_STREQ(b.text3, v >= 16 ? "bres_orcpal" : nullptr);
+      EXPECT_STREQ(b.sound1, v >= 22 ? "bsnd_s1" : nullptr);
+      EXPECT_STREQ(b.sound2, v >= 22 ? "bsnd_s2" : nullptr);
+      EXPECT_STREQ(b.sound3, v >= 105 ? "bsnd_s3" : nullptr);
+      EXPECT_STREQ(b.sound4, v >= 22 ? "bsnd_s4" : nullptr);
+      EXPECT_EQ(b.stats[0], 1000);
+      EXPECT_EQ(b.stats[9], 1009);
+      EXPECT_EQ(b.kind, 3);
+      EXPECT_EQ(b.imageFlag, v >= 45 ? 6 : 0);
+      EXPECT_EQ(b.p1, v >= 46 ? 7 : 1);
+      EXPECT_EQ(b.p2, v >= 95 ? 8 : 0);
+      EXPECT_EQ(b.p3, v >= 97 ? 9 : 0);
+      ASSERT_EQ(b.palettes.Count(), 1);
+      EXPECT_STREQ(b.palettes.Text(0), "bres_p");
+      EXPECT_EQ(b.behaviour, v >= 79 ? 4 : 1);
+      EXPECT_STREQ(b.text4, v >= 80 ? "bres_arrow" : nullptr);
+    }
 }

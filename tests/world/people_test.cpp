@@ -33,7 +33,7 @@ TEST_F(People, RecordsWithPairsAndAConversation) {
   greeting->entries.Add(new SDialogEntry);
   SDialogEntryListPair base;
   base.second.Add(greeting);
-  for (u32 v : {48u, 49u, 56u, 57u, 67u, 68u, 69u, 80u, 81u, 103u, 104u, 114u}) {
+  for (u32 v : {48u, 49u, 55u, 56u, 57u, 66u, 67u, 68u, 69u, 80u, 81u, 103u, 104u, 114u}) {
     auto spec = Spec("base", u8(v));
     spec.blocks[kBlockDialogLists] = {Rec(v, [&](SStream& s) { base.Serialize(s, v, false, nullptr); })};
     SNpc* p = Person("base_merchant");

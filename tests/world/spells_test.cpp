@@ -1,5 +1,6 @@
 // Spells and spell effects: the records at old and new versions through the base loader, schools and
 // their skills, mana costs for the player, damage to monsters, and frame resolution.
+#include "LaidRecord.h"
 #include "RulesFixture.h"
 
 #include "graphics/SImage.h"
@@ -168,6 +169,8 @@ TEST_F(Spells, HarmfulGradedAndFlaggedEffects) {
   EXPECT_FALSE(rules.spells.IsHarmfulSpell("base_none"));
   EXPECT_TRUE(harm->HasGradedEffect());
   EXPECT_FALSE(mark->HasGradedEffect());
+  mark->effects.Add(MakeEffect(55, 0, 4));  // full mana is no graded effect either
+  EXPECT_FALSE(mark->HasGradedEffect());
   EXPECT_TRUE(mark->PreventsWandRecharge());
   EXPECT_FALSE(harm->PreventsWandRecharge());
   EXPECT_FALSE(harm->HasFlaggedEffect());
@@ -194,6 +197,8 @@ TEST_F(Spells, DamageToMonsters) {
       {25, 25, 0, nullptr, 1, 40, 50, true, 13},   {25, 25, 0, nullptr, 1, 40, -100, true, 50},
       {26, 7, 0, nullptr, 0, 0, 0, false, 7},      {3, 100, 0, nullptr, 0, 0, 0, false, 0},
       {41, 50, 0, nullptr, 1, 40, 0, true, 0},
+      {7, 0, 0, nullptr, 1, 40, 0, true, 39},      {8, 100, 0, nullptr, 1, 40, 0, true, 39},
+      {40, 9, 0, nullptr, 0, 0, 0, false, 9},
   };
   for (const Case& c : cases) {
     SSpell s;
@@ -253,5 +258,55 @@ TEST_F(Spells, SpellEffectsFramesAndPalettes) {
     images.Clear();
     images.Init();
     rules.spellEffects.Clear();
+  }
+}
+
+// The spell and spell-effect records laid out as the format gives them, read at both ends of each range
+// of versions a field lives in: the obsolete block below 51, texts 7 and 8 from 27, text 9 from 52, and
+// the spell effect's dropped text in versions 26 to 108.
+TEST(SpellRecords, EachVersionedFieldAtItsEdge) {
+  auto spell = [](u32 v) {
+    LaidRecord r;
+    r.U8(4).Text("base_bolt").Text("t1").Text("t2").Text("t3").Text("t5").Text("t4").Text("t6");
+    if (v >= 27) r.Text("t7").Text("t8");
+    if (v < 51) r.U16(3).U8(0x61).U8(0x62).U8(0x63);
+    r.U16(40).U16(12).U16(30).U16(1);
+    r.U8(5).Text("").U16(10).U16(0).U16(0).U16(0).U8(0).U8(4).U8(25).U8(2);
+    r.U8(3).U8(2).U8(0).U8(0);
+    if (v >= 52) r.Text("t9");
+    return r;
+  };
+  for (u32 edge : {27u, 51u, 52u})
+    for (u32 v : {edge - 1, edge}) {
+      SCOPED_TRACE(v);
+      const LaidRecord r = spell(v);
+      SSpell sp;
+      r.Read(v, [&](SStream& st) { sp.Serialize(st, v); });
+      EXPECT_STREQ(sp.texts[3], "t4");
+      EXPECT_STREQ(sp.texts[6], v >= 27 ? "t7" : nullptr);
+      EXPECT_STREQ(sp.texts[7], v >= 27 ? "t8" : nullptr);
+      EXPECT_EQ(sp.enchantValue, 40);
+      EXPECT_EQ(sp.baseCost, 12);
+      EXPECT_EQ(sp.costPerSkill, 30);
+      ASSERT_EQ(sp.effects.Count(), 1);
+      EXPECT_EQ(sp.effects.Entry(0)->radius, 2);
+      EXPECT_EQ(sp.school, 3);
+      EXPECT_EQ(sp.extra[0], 2);
+      EXPECT_STREQ(sp.texts[8], v >= 52 ? "t9" : nullptr);
+    }
+
+  for (u32 v : {25u, 26u, 108u, 109u}) {
+    SCOPED_TRACE(v);
+    LaidRecord r;
+    r.U8('1').Text("base_flash").U8(7);
+    if (v >= 26 && v <= 108) r.Text("dropped");
+    r.U16(2).Text("base_f1").Text("base_f2").U16(1).Text("base_pal");
+    SSpellEffect e;
+    r.Read(v, [&](SStream& st) { e.Serialize(st, v); });
+    EXPECT_EQ(e.kind, 7);
+    ASSERT_EQ(e.frameNames.Count(), 2);
+    EXPECT_STREQ(e.frameNames.Text(1), "base_f2");
+    ASSERT_EQ(e.palettes.Count(), 1);
+    EXPECT_STREQ(e.palettes.Text(0), "base_pal");
   }
 }
