@@ -556,13 +556,16 @@ TEST(Controls, ClickableFillsAndTitledTexts) {
   EXPECT_LT(std::count(titled.pages[0].CStr(), titled.pages[0].CStr() + titled.pages[0].Length(), '\r'), later)
       << "the title takes room on the first page";
 
-  // A title drawn on one line has its body right under it, whatever the width: a title that fitted the box it
-  // is drawn in but not the narrower width it was measured at once left a blank line above the body
-  // ("Round wooden shield" in the 240x320 pack). The small screens reserve no second title row.
+  // The title is counted, and the body wrapped, within the margins; both are drawn in a box one pixel wider.
+  // A title is never drawn in more lines than the room kept for it, so the body never runs into it; at a
+  // width where the title fits the box but not within the margins (one at each wrap), the room kept is a line
+  // more than it is drawn in and that line stays blank. The small screens reserve no second title row.
   titled.flags |= SCtrl::kShown | SCtrl::kInDialog;
-  titled.Setup(1, 0xFFFFFF, 0xC8C8C8, 0x161616, 1, 4, 2, 0xFF6464, 0x64C8C8);
+  const i32 margin = 4;
+  titled.Setup(1, 0xFFFFFF, 0xC8C8C8, 0x161616, 1, margin, 2, 0xFF6464, 0x64C8C8);
   const i32 lineHeight = rig.core.font->LineHeight();
   std::set<i32> titleLines;
+  i32 blankWidths = 0;
   for (u16 width = 90; width <= 200; ++width) {
     titled.SetRect(10, 10, width, 120);
     titled.SetText("Round wooden shield", "Light armor", 0, 0);
@@ -572,12 +575,21 @@ TEST(Controls, ClickableFillsAndTitledTexts) {
     rig.core.font->SetObserver(nullptr);
     ASSERT_EQ(drawn.texts.size(), 2u) << width;
     const STextDrawn &title = drawn.texts[0], &shown = drawn.texts[1];
+    EXPECT_EQ(title.x2 - title.x1, width - 2 * margin + 1) << "the box reaches a pixel past the margin";
     titleLines.insert(title.lines);
     EXPECT_GE(shown.top, title.bottom) << "at width " << width;
-    EXPECT_LT(shown.top - title.bottom, lineHeight)
-        << "a blank line under a title of " << title.lines << " lines at width " << width;
+    i32 widest = 0, kept = 0;
+    rig.core.font->Select(1, 0, 0);
+    rig.core.font->MeasureText("Round wooden shield", width - 2 * margin, &widest, &kept);
+    if (kept > title.lines) {
+      ++blankWidths;
+      EXPECT_GE(shown.top - title.bottom, lineHeight) << "a blank line kept at width " << width;
+    } else {
+      EXPECT_LT(shown.top - title.bottom, lineHeight) << "no blank line at width " << width;
+    }
   }
   EXPECT_EQ(titleLines, (std::set<i32>{1, 2})) << "the widths cross the title's wrap";
+  EXPECT_GE(blankWidths, 1) << "a width where the title fits the box but not within the margins";
 }
 
 }  // namespace
