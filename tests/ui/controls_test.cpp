@@ -63,6 +63,31 @@ TEST(Buttons, PenSequencesReportAsARealButtonWould) {
   }
 }
 
+// A message button reports once, when the pen is lifted over it after a press there; it takes no enabled
+// test and has no fire-on-press.
+TEST(Buttons, AMessageButtonReportsOnTheLiftOfAPressOnly) {
+  const struct Case {
+    const char* name;
+    std::vector<Pen> pen;
+    std::vector<u32> codes;
+  } cases[] = {
+      {"down and up inside", {Down(15, 15), Up(16, 16)}, {0, 4}},
+      {"moves while held report nothing", {Down(15, 15), Move(16, 16), Move(17, 17), Up(17, 17)}, {0, 0, 0, 4}},
+      {"down, out, up outside: nothing", {Down(15, 15), Move(50, 50), Up(50, 50)}, {0, 0, 0}},
+      {"down, out, back in, up: once", {Down(15, 15), Move(50, 50), Move(20, 20), Up(20, 20)}, {0, 0, 0, 4}},
+      {"a lift without a press", {Up(15, 15)}, {0}},
+  };
+  for (const Case& c : cases) {
+    SCtrlMessageButton b;
+    b.SetTextWithPanels("Yes", 4, nullptr, nullptr);
+    b.SetRect(10, 10, 20, 20);
+    std::vector<u32> got;
+    for (const Pen& p : c.pen) got.push_back(b.OnPen(p.x, p.y, p.touching, p.moving));
+    EXPECT_EQ(got, c.codes) << c.name;
+    EXPECT_FALSE(b.IsPressed()) << c.name;
+  }
+}
+
 TEST(Buttons, HotKeys) {
   SButtonCtrl b;
   b.flags = SCtrl::kPlaced;

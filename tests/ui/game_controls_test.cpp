@@ -8,6 +8,7 @@
 #include "core/ui/SCompassCtrl.h"
 #include "core/ui/SGameCtrls.h"
 #include "core/ui/SPlayerEquipCtrl.h"
+#include "graphics/STextObserver.h"
 
 #include <memory>
 #include <string>
@@ -214,10 +215,30 @@ TEST(TopicButton, FiresOnReleaseInsideOnlyAndByItsHotKey) {
   EXPECT_EQ(topic.OnPen(230, 300, 1, 1), 0u);
   EXPECT_FALSE(topic.IsPressed());
   EXPECT_EQ(topic.OnPen(230, 300, 0, 0), 0u);
+  EXPECT_EQ(topic.OnPen(x, y, 0, 0), 0u) << "a lift without a press";
   EXPECT_EQ(topic.OnKey('r'), 77u);
   EXPECT_EQ(topic.OnKey('x'), 0u);
   topic.Disable();
   EXPECT_EQ(topic.OnKey('r'), 0u);
+
+  // The caption is lit while pressed or latched, but only on an enabled button.
+  struct Colours : STextObserver {
+    std::vector<u32> colours;
+    void OnText(const STextDrawn& d) override { colours.push_back(d.textColour); }
+  };
+  const struct {
+    bool enabled, latched;
+    u32 colour;
+  } looks[] = {{true, false, 0xFFFFFF}, {true, true, 0x00FFFF}, {false, true, 0xFFFFFF}};
+  for (const auto& l : looks) {
+    topic.Enable(l.enabled);
+    topic.SetLatched(l.latched);
+    Colours drawn;
+    rig.core.font->SetObserver(&drawn);
+    topic.Paint();
+    rig.core.font->SetObserver(nullptr);
+    EXPECT_EQ(drawn.colours, (std::vector<u32>{l.colour, l.colour})) << l.enabled << l.latched;
+  }
 }
 
 TEST(PaperDoll, SlotsByDisplayModeAndNoSlotTwelve) {

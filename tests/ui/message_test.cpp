@@ -101,6 +101,27 @@ TEST(PagedText, PageModeShowsAPageAtATime) {
   EXPECT_EQ(Page(r.text), (std::vector<std::string>{"4", "5", "6", "7"}));
   EXPECT_FALSE(r.text.HasWaitingLines());
   EXPECT_EQ(r.rig.clock.ElapsedMilliseconds(), 0u) << "page mode never waits";
+
+  // Cleared in the middle of a pass, the next text starts a pass of its own.
+  r.text.AddText("1\r2\r3\r4\r5", 0, 0);
+  r.text.Paint();
+  ASSERT_TRUE(r.text.HasWaitingLines());
+  r.text.Clear();
+  r.text.AddText("new", 0, 0);
+  r.text.Paint();
+  EXPECT_EQ(Page(r.text), (std::vector<std::string>{"", "", "", "new"})) << "at the write row, which stays";
+
+  // Blank lines keep the last row of the page before: a pass of them fills all rows but one.
+  r.text.SetStyle(1, 0, 0, 0, 0, nullptr);
+  r.text.pageMode = 1;
+  r.text.AddBlankLines(6);
+  EXPECT_EQ(r.text.WaitingCount(), 3u) << "three of the six blank lines shown";
+
+  // A page holds the rows of glyph height and one pixel that fit: one pixel less than four rows gives three.
+  r.rig.core.font->Select(1, 0, 0);
+  r.text.height = u16(4 * (r.rig.core.font->LineHeight() + 1) - 1);
+  r.text.SetStyle(1, 0, 0, 0, 0, nullptr);
+  EXPECT_EQ(r.text.rowsPerPage, 3);
 }
 
 TEST(PagedText, LineByLineScrollWaitsAndEndsWithAnEmptyLastRow) {
@@ -325,10 +346,21 @@ TEST(MessageBox, KeysPressTheDefaultButtons) {
 }
 
 TEST(MessageBox, WithoutAParentTheCodeIsTheResult) {
-  for (const auto& [mask, key, result] : std::vector<std::tuple<u32, u32, u32>>{{0, 5, 1}, {4 | 8, 3007, 8}}) {
+  // A mask naming no button of the box (bit 1024) makes a box without buttons, which any key closes.
+  for (const auto& [mask, key, result] :
+       std::vector<std::tuple<u32, u32, u32>>{{0, 5, 1}, {4 | 8, 3007, 8}, {1024, 5, 1}}) {
     BoxRig r(7, 240, 320);
+    r.rig.core.frameCounter = 3;
     r.Setup("Hi", mask);
     r.box.parent = nullptr;
+    // Set up without being opened, the box still ignores the frame it was set up in.
+    EXPECT_EQ(r.box.OnKey(key), 0u);
+    if (mask == 0) {
+      const i32 x = r.box.left + 5, y = r.box.top + 5;
+      EXPECT_EQ(r.box.OnPen(x, y, 1, 0), 0u);
+      EXPECT_EQ(r.box.OnPen(x, y, 0, 0), 0u) << "a tap in the frame of set-up";
+    }
+    EXPECT_EQ(r.log.Take(), "");
     ++r.rig.core.frameCounter;
     EXPECT_EQ(r.box.OnKey(key), result);
     EXPECT_EQ(r.log.Take(), "click 2 at 10");
