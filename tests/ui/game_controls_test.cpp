@@ -174,6 +174,16 @@ TEST(WorldMap, CentredWhenSmallerTopLeftWhenLargerAndTheTarget) {
       map.SetTarget(SGameWorldMapCtrl::kNoTarget, 1);
       map.Paint();
       EXPECT_EQ(rig.Pixel(tx + 2, ty + 2), 0x001F) << c.mapSize << ": no column, no marker";
+      // Either coordinate missing draws no marker anywhere in the control.
+      map.SetTarget(SGameWorldMapCtrl::kNoTarget, SGameWorldMapCtrl::kNoTarget);
+      map.Paint();
+      const std::vector<u16> none = rig.pixels;
+      for (const auto& [column, row] : {std::pair<u32, u32>{SGameWorldMapCtrl::kNoTarget, 1},
+                                        std::pair<u32, u32>{1, SGameWorldMapCtrl::kNoTarget}}) {
+        map.SetTarget(column, row);
+        map.Paint();
+        EXPECT_TRUE(rig.pixels == none) << c.mapSize << ": target " << column << "," << row;
+      }
     }
     EXPECT_EQ(rig.ChangedOutside(20, 20, 100, 100), 0u) << c.mapSize;
     delete module->mapPicture;
@@ -197,6 +207,9 @@ TEST(WorldMap, DragMovesByThePensDisplacementAndTellsTheDialog) {
   map.OnPen(57, 45, 0, 0);
   map.OnPen(60, 60, 1, 1);  // a move after the lift starts no drag
   EXPECT_EQ(map.offsetX, x0 + 7);
+  map.OnPen(70, 70, 1, 1);
+  EXPECT_EQ(map.offsetX, x0 + 7) << "nor does the move after it";
+  EXPECT_EQ(rig.log.Take(), "dialog command 46; dialog command 46") << "each touch tells the dialog";
 }
 
 TEST(TopicButton, FiresOnReleaseInsideOnlyAndByItsHotKey) {
@@ -220,6 +233,9 @@ TEST(TopicButton, FiresOnReleaseInsideOnlyAndByItsHotKey) {
   EXPECT_EQ(topic.OnKey('x'), 0u);
   topic.Disable();
   EXPECT_EQ(topic.OnKey('r'), 0u);
+  topic.Enable(true);
+  topic.SetText("Rumours", 77, 0xFFFFFF, 0x00FFFF, 0);
+  EXPECT_EQ(topic.OnKey('r'), 0u) << "set anew, without a hot key";
 
   // The caption is lit while pressed or latched, but only on an enabled button.
   struct Colours : STextObserver {
@@ -330,7 +346,7 @@ TEST(Cards, PileLayersByDisplayModeAndARaisedCard) {
     i32 count;
     bool compact;
     i32 layers;
-  } cases[] = {{12, true, 1}, {16, true, 2}, {3, false, 1}, {10, false, 2}, {7, true, 1}};
+  } cases[] = {{12, true, 1}, {16, true, 2}, {3, false, 1}, {10, false, 2}, {7, true, 1}, {8, true, 1}, {5, false, 1}};
   for (const Case& c : cases) EXPECT_EQ(SDeckCtrl::Layers(c.count, c.compact), c.layers) << c.count;
 
   ControlRig rig(7, 240, 320);
