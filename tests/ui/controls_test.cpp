@@ -88,6 +88,35 @@ TEST(Buttons, AMessageButtonReportsOnTheLiftOfAPressOnly) {
   }
 }
 
+// A pressed button's label moves two pixels right and one down.
+TEST(Buttons, APressedLabelMovesRightAndDown) {
+  UiRig rig(7, 240, 320);
+  ASSERT_TRUE(rig.ready);
+  SDialog owner;
+  owner.Attach(&rig.core);
+  SButtonCtrl b;
+  b.Attach(&owner);
+  b.CreatePanel(nullptr, nullptr, "Go", 7, 1, 0xC8C8C8, 0, 0xFFFFFF, 0, 0);
+  b.SetRect(20, 30, 60, 20);
+  b.flags = SCtrl::kPlaced;
+  struct Boxes : STextObserver {
+    std::vector<std::pair<i32, i32>> corners;
+    void OnText(const STextDrawn& d) override { corners.push_back({d.x1, d.y1}); }
+  };
+  std::vector<std::pair<i32, i32>> seen;
+  for (bool pressed : {false, true}) {
+    b.SetPressed(pressed);
+    Boxes drawn;
+    rig.core.font->SetObserver(&drawn);
+    b.Paint();
+    rig.core.font->SetObserver(nullptr);
+    ASSERT_EQ(drawn.corners.size(), 1u);
+    seen.push_back(drawn.corners[0]);
+  }
+  EXPECT_EQ(seen[1].first - seen[0].first, 2);
+  EXPECT_EQ(seen[1].second - seen[0].second, 1);
+}
+
 TEST(Buttons, HotKeys) {
   SButtonCtrl b;
   b.flags = SCtrl::kPlaced;

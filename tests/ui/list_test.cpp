@@ -293,6 +293,9 @@ TEST(ListDialog, WidthOfAWrappingPromptAndPlaceOnTheScreen) {
   EXPECT_EQ(narrow.list.width, promptWidth + 1);
   EXPECT_EQ(narrow.box.width, std::max(promptWidth + 1 + 100, 180));
   EXPECT_EQ(narrow.box.prompt.height, glyph + glyph / 2);
+  // A box is at least 180 pixels wide, also around the narrowest list and prompt.
+  ChoiceRig least(3, 7, 240, 320, 20);
+  EXPECT_EQ(least.box.width, std::max(least.list.width + 100, 180));
   // A wide one keeps its width.
   ChoiceRig wide(3, 10, 480, 640, 260);
   EXPECT_EQ(wide.list.width, 260);

@@ -3,6 +3,7 @@
 #include "UiRig.h"
 #include "core/ui/SDialogMessage.h"
 #include "core/ui/SDialogTextCtrl.h"
+#include "graphics/STextObserver.h"
 
 #include <string>
 #include <vector>
@@ -142,6 +143,48 @@ TEST(PagedText, LineByLineScrollWaitsAndEndsWithAnEmptyLastRow) {
     EXPECT_EQ(Page(s.text), (std::vector<std::string>{"2", "3", "4", "..."}));
     EXPECT_EQ(s.text.WaitingCount(), 2u);
   }
+}
+
+// Outside page mode a pass that fills the page ends with "..." in the row above the write row (an empty row on
+// the 240 x 240 screen); a grown page keeps its rows instead. Each row is drawn in the colour its line asked for.
+TEST(PagedText, TheEndOfAFullPassAndTheColoursOfTheRows) {
+  for (i32 mode : {7, 8}) {
+    UiRig rig(mode, 240, mode == 7 ? 320 : 240);
+    ASSERT_TRUE(rig.ready);
+    SDialog owner;
+    owner.Attach(&rig.core);
+    for (u32 grow : {0u, 1u}) {
+      SDialogTextCtrl text;
+      text.Attach(&owner);
+      rig.core.font->Select(1, 0, 0);
+      text.SetRect(10, 10, 200, u16(4 * (rig.core.font->LineHeight() + 1)));
+      text.SetStyle(1, 0x111111, 0x222222, 0x333333, 0, nullptr);
+      text.growPage = grow;
+      text.AddText("1\r2\r3\r4\r5\r6", 1, 0);
+      text.Paint();
+      const std::vector<std::string> expected =
+          grow ? std::vector<std::string>{"1", "2", "3", "4"}
+               : std::vector<std::string>{"2", "3", "4", mode == 8 ? "" : "..."};
+      EXPECT_EQ(Page(text), expected) << "mode " << mode << " grow " << grow;
+    }
+  }
+  TextRig r(7, 4);
+  ASSERT_TRUE(r.rig.ready);
+  r.text.SetStyle(1, 0x111111, 0x222222, 0x333333, 0, nullptr);
+  r.text.pageMode = 1;
+  r.text.AddText("zero", 0, 0);
+  r.text.AddText("one", 1, 0);
+  r.text.AddText("two", 2, 0);
+  struct Colours : STextObserver {
+    std::vector<u32> colours;
+    void OnText(const STextDrawn& d) override { colours.push_back(d.textColour); }
+  } drawn;
+  r.rig.core.font->SetObserver(&drawn);
+  r.text.Paint();
+  r.rig.core.font->SetObserver(nullptr);
+  ASSERT_GE(drawn.colours.size(), 3u);
+  EXPECT_EQ(std::vector<u32>(drawn.colours.end() - 3, drawn.colours.end()),
+            (std::vector<u32>{0x111111, 0x222222, 0x333333}));
 }
 
 TEST(PagedText, RowsNeverRunPastThePage) {
