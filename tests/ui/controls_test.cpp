@@ -644,6 +644,29 @@ TEST(Controls, ClickableFillsAndTitledTexts) {
   }
   EXPECT_EQ(titleLines, (std::set<i32>{1, 2})) << "the widths cross the title's wrap";
   EXPECT_GE(blankWidths, 1) << "a width where the title fits the box but not within the margins";
+
+  // A one-line title is drawn as a single line and keeps one line however long it is; later pages show
+  // the body alone.
+  titled.SetRect(10, 10, 90, 120);
+  titled.oneLineTitle = 1;
+  std::string longBody;
+  for (int i = 1; i <= 30; ++i) longBody += "Line " + std::to_string(i) + "\r";
+  titled.SetText("A round wooden shield of the north", longBody.c_str(), 0, 0);
+  ASSERT_GE(titled.PageCount(), 2u);
+  TitledDrawn first;
+  rig.core.font->SetObserver(&first);
+  titled.Paint();
+  rig.core.font->SetObserver(nullptr);
+  ASSERT_EQ(first.texts.size(), 2u);
+  EXPECT_EQ(first.texts[0].flags, 1u);
+  EXPECT_LT(first.texts[1].y1 - first.texts[0].y1, 2 * lineHeight) << "one line kept for the title";
+  titled.ShowPage(1);
+  TitledDrawn second;
+  rig.core.font->SetObserver(&second);
+  titled.Paint();
+  rig.core.font->SetObserver(nullptr);
+  ASSERT_EQ(second.texts.size(), 1u) << "no title on a later page";
+  EXPECT_EQ(second.texts[0].y1, 10 + 2) << "the body from the top offset";
 }
 
 }  // namespace

@@ -10,8 +10,10 @@
 #include "core/ui/SPlayerEquipCtrl.h"
 #include "graphics/STextObserver.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -128,6 +130,29 @@ TEST(ItemCell, PictureAndCountByDisplayMode) {
         numberShown = p != 0xF800 && p != 0x07E0 && p != 0 && p != kSentinel;
       }
     EXPECT_EQ(numberShown, c.number) << c.mode << " " << c.count;
+  }
+}
+
+// The marker stands at the cell's top-left corner, ten pixels further right on the large screens.
+TEST(ItemCell, TheMarkersCorner) {
+  const std::vector<u8> record = imageenc::Encode(imageenc::MakeChecker(50, 50, 5, 0xF800, 0x07E0), 0);
+  for (const auto& [mode, w, h, dx] : {std::tuple<i32, u16, u16, i32>{7, 240, 320, 0}, {10, 480, 640, 10}}) {
+    ControlRig rig(mode, w, h);
+    ASSERT_TRUE(rig.ready);
+    std::unique_ptr<SImageEntry> entry(MakePictureEntry(record));
+    SItemCtrl cell;
+    cell.Attach(&rig.dialog);
+    cell.SetRect(20, 20, 60, 60);
+    cell.SetItem(entry.get(), nullptr, 1);
+    cell.Paint();
+    const std::vector<u16> plain = rig.pixels;
+    cell.marker = 1;
+    cell.Paint();
+    i32 first = 1000;
+    for (i32 y = 20; y < 80; ++y)
+      for (i32 x = 20; x < 80; ++x)
+        if (rig.Pixel(x, y) != plain[size_t(y) * w + size_t(x)]) first = std::min(first, x);
+    EXPECT_EQ(first - 20, dx) << mode;
   }
 }
 
