@@ -86,6 +86,17 @@ TEST(GameCore, LayoutLookupsFollowTheDisplayModesRecord) {
   EXPECT_EQ(h, 9u);
   EXPECT_EQ(tall.core.GetLayoutItem(9999, 550), nullptr);
   EXPECT_EQ(tall.core.GetLayoutItem(SLayoutTable::kGameScreen, 9999), nullptr);
+  EXPECT_EQ(tall.core.GetLayoutItem(SLayoutTable::kGameScreen, 65536 + 537), nullptr) << "ids above 65535";
+
+  // Two entries of one screen: the first with a variant for the mode decides.
+  const u8 twice[] = {2,   0, 10, 0, 5, 0, 16, 0, 5, 0,  // screen 5 twice: lists at 10 and 16
+                      1,   0, 22, 0, 6, 0,               // the first: a variant for mode 6 only
+                      1,   0, 28, 0, 7, 0,               // the second: mode 7
+                      100, 0, 60, 0, 0, 0, 120, 0, 80, 0, 0, 0};
+  tall.core.layouts.Load(twice, sizeof twice);
+  tall.core.GetLayoutSize(5, w, h);
+  EXPECT_EQ(w, 120u);
+  EXPECT_EQ(h, 80u);
 
   // A screen with no controls still has a size; every control lookup answers null.
   const u8 record[] = {1,   0, 6,  0, 5, 0,   // one screen: list at 6, id 5

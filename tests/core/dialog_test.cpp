@@ -139,6 +139,8 @@ TEST(Dialog, PenGuardDropsTheOpeningFrameAndStrayMovesAndLifts) {
     DialogRig::Add(r.child, {&r.b});
     r.dialog.OpenChild(&r.child);
     r.child.ClearFullRepaint();
+    // The child has taken a down before: only this dialog's guard keeps out what it drops.
+    r.child.penLatch = 1;
     for (const Step& s : c.steps) {
       r.core.frameCounter = s.frame;
       r.dialog.OnPen(1, 1, s.touching, s.moving);
@@ -321,6 +323,7 @@ TEST(Dialog, ControlListAddRemoveAndClear) {
   DialogRig r;
   r.a.flags = SCtrl::kPressed;
   EXPECT_TRUE(r.dialog.AddControl(&r.a));
+  r.a.flags = SCtrl::kPressed;
   EXPECT_TRUE(r.dialog.AddControl(&r.a));  // listed once, flags set again
   EXPECT_EQ(r.dialog.controls.Count(), 1);
   EXPECT_EQ(r.a.flags, SCtrl::kPressed | SCtrl::kPlaced);

@@ -89,6 +89,15 @@ TEST(StateMachine, SwitchesKeepsAndResumes) {
          EXPECT_EQ(m.s[1].keep, 0u);
        },
        "1 key; 4 enter 1 2 3 4; 4 key; 4 leave 99; 1 resume; 1 paint", "1", ""},
+      {"99 resumes the state kept last; the one kept before it stays on the stack",
+       [](Machine& m) {
+         m.Start(1);
+         m.KeepAndSwitch(4);
+         m.KeepAndSwitch(5);
+         m.log.Take();
+         m.core.SetState(kStateReturn);
+       },
+       "5 leave 99; 4 resume; 4 paint", "4", "1"},
       {"a switch by number leaves the stack alone and resumes a state that is on it",
        [](Machine& m) {
          m.Start(1);

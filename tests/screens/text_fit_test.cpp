@@ -173,16 +173,24 @@ std::vector<Fault> FaultsOf(GameHarness& game, const std::string& where) {
                                                                 : nullptr;
     if (kind) add(std::string(kind) + " " + Name(*t.control), t.describe());
   }
-  // A titled text's body follows the lines its title is drawn in: no blank line between them, but for the
-  // second title row the larger screens keep under a one-line title.
+  // A titled text's body follows the lines its title is counted in (within its margins, one pixel narrower
+  // than the box it is drawn in): no blank line between them, but for a title counted in more lines than it is
+  // drawn in, and for the second title row the larger screens keep under a one-line title.
   for (const ScreenTour::Shown& s : ScreenTour::shownControls(game)) {
     const auto* titled = dynamic_cast<const STitleTextCtrl*>(s.control);
     if (!titled || (!titled->lineScroll && titled->currentPage != 0)) continue;
     const std::vector<TextRecord::Text> drawn = texts.byControl(titled);
     if (drawn.size() < 2 || drawn[0].lines == 0 || drawn[1].lines == 0) continue;
     const TextRecord::Text &title = drawn[0], &body = drawn[1];
-    const bool reserved = titled->twoLineTitle && title.lines < 2 && !game.core().IsCompact();
-    if (body.top - title.bottom >= (reserved ? 2 : 1) * title.lineHeight)
+    i32 widest = 0, counted = title.lines;
+    if (SFont* font = game.core().font) {
+      font->Select(i32(titled->titleFont), titled->titleColourA, titled->shade);
+      font->MeasureText(titled->title.CStr(), titled->width - 2 * titled->sideMargin, &widest, &counted);
+    }
+    if (titled->oneLineTitle) counted = 1;
+    const bool reserved = titled->twoLineTitle && counted < 2 && !game.core().IsCompact();
+    const i32 kept = std::max(counted, reserved ? 2 : 1);
+    if (body.top - title.bottom >= (kept - title.lines + 1) * title.lineHeight)
       add("blank " + Name(*titled), title.describe() + " above " + body.describe());
   }
   // A text's glyphs keep clear of the pieces every frame of its dialog draws.

@@ -63,6 +63,60 @@ TEST(Buttons, PenSequencesReportAsARealButtonWould) {
   }
 }
 
+// A message button reports once, when the pen is lifted over it after a press there; it takes no enabled
+// test and has no fire-on-press.
+TEST(Buttons, AMessageButtonReportsOnTheLiftOfAPressOnly) {
+  const struct Case {
+    const char* name;
+    std::vector<Pen> pen;
+    std::vector<u32> codes;
+  } cases[] = {
+      {"down and up inside", {Down(15, 15), Up(16, 16)}, {0, 4}},
+      {"moves while held report nothing", {Down(15, 15), Move(16, 16), Move(17, 17), Up(17, 17)}, {0, 0, 0, 4}},
+      {"down, out, up outside: nothing", {Down(15, 15), Move(50, 50), Up(50, 50)}, {0, 0, 0}},
+      {"down, out, back in, up: once", {Down(15, 15), Move(50, 50), Move(20, 20), Up(20, 20)}, {0, 0, 0, 4}},
+      {"a lift without a press", {Up(15, 15)}, {0}},
+  };
+  for (const Case& c : cases) {
+    SCtrlMessageButton b;
+    b.SetTextWithPanels("Yes", 4, nullptr, nullptr);
+    b.SetRect(10, 10, 20, 20);
+    std::vector<u32> got;
+    for (const Pen& p : c.pen) got.push_back(b.OnPen(p.x, p.y, p.touching, p.moving));
+    EXPECT_EQ(got, c.codes) << c.name;
+    EXPECT_FALSE(b.IsPressed()) << c.name;
+  }
+}
+
+// A pressed button's label moves two pixels right and one down.
+TEST(Buttons, APressedLabelMovesRightAndDown) {
+  UiRig rig(7, 240, 320);
+  ASSERT_TRUE(rig.ready);
+  SDialog owner;
+  owner.Attach(&rig.core);
+  SButtonCtrl b;
+  b.Attach(&owner);
+  b.CreatePanel(nullptr, nullptr, "Go", 7, 1, 0xC8C8C8, 0, 0xFFFFFF, 0, 0);
+  b.SetRect(20, 30, 60, 20);
+  b.flags = SCtrl::kPlaced;
+  struct Boxes : STextObserver {
+    std::vector<std::pair<i32, i32>> corners;
+    void OnText(const STextDrawn& d) override { corners.push_back({d.x1, d.y1}); }
+  };
+  std::vector<std::pair<i32, i32>> seen;
+  for (bool pressed : {false, true}) {
+    b.SetPressed(pressed);
+    Boxes drawn;
+    rig.core.font->SetObserver(&drawn);
+    b.Paint();
+    rig.core.font->SetObserver(nullptr);
+    ASSERT_EQ(drawn.corners.size(), 1u);
+    seen.push_back(drawn.corners[0]);
+  }
+  EXPECT_EQ(seen[1].first - seen[0].first, 2);
+  EXPECT_EQ(seen[1].second - seen[0].second, 1);
+}
+
 TEST(Buttons, HotKeys) {
   SButtonCtrl b;
   b.flags = SCtrl::kPlaced;
@@ -556,13 +610,16 @@ TEST(Controls, ClickableFillsAndTitledTexts) {
   EXPECT_LT(std::count(titled.pages[0].CStr(), titled.pages[0].CStr() + titled.pages[0].Length(), '\r'), later)
       << "the title takes room on the first page";
 
-  // A title drawn on one line has its body right under it, whatever the width: a title that fitted the box it
-  // is drawn in but not the narrower width it was measured at once left a blank line above the body
-  // ("Round wooden shield" in the 240x320 pack). The small screens reserve no second title row.
+  // The title is counted, and the body wrapped, within the margins; both are drawn in a box one pixel wider.
+  // A title is never drawn in more lines than the room kept for it, so the body never runs into it; at a
+  // width where the title fits the box but not within the margins (one at each wrap), the room kept is a line
+  // more than it is drawn in and that line stays blank. The small screens reserve no second title row.
   titled.flags |= SCtrl::kShown | SCtrl::kInDialog;
-  titled.Setup(1, 0xFFFFFF, 0xC8C8C8, 0x161616, 1, 4, 2, 0xFF6464, 0x64C8C8);
+  const i32 margin = 4;
+  titled.Setup(1, 0xFFFFFF, 0xC8C8C8, 0x161616, 1, margin, 2, 0xFF6464, 0x64C8C8);
   const i32 lineHeight = rig.core.font->LineHeight();
   std::set<i32> titleLines;
+  i32 blankWidths = 0;
   for (u16 width = 90; width <= 200; ++width) {
     titled.SetRect(10, 10, width, 120);
     titled.SetText("Round wooden shield", "Light armor", 0, 0);
@@ -572,12 +629,44 @@ TEST(Controls, ClickableFillsAndTitledTexts) {
     rig.core.font->SetObserver(nullptr);
     ASSERT_EQ(drawn.texts.size(), 2u) << width;
     const STextDrawn &title = drawn.texts[0], &shown = drawn.texts[1];
+    EXPECT_EQ(title.x2 - title.x1, width - 2 * margin + 1) << "the box reaches a pixel past the margin";
     titleLines.insert(title.lines);
     EXPECT_GE(shown.top, title.bottom) << "at width " << width;
-    EXPECT_LT(shown.top - title.bottom, lineHeight)
-        << "a blank line under a title of " << title.lines << " lines at width " << width;
+    i32 widest = 0, kept = 0;
+    rig.core.font->Select(1, 0, 0);
+    rig.core.font->MeasureText("Round wooden shield", width - 2 * margin, &widest, &kept);
+    if (kept > title.lines) {
+      ++blankWidths;
+      EXPECT_GE(shown.top - title.bottom, lineHeight) << "a blank line kept at width " << width;
+    } else {
+      EXPECT_LT(shown.top - title.bottom, lineHeight) << "no blank line at width " << width;
+    }
   }
   EXPECT_EQ(titleLines, (std::set<i32>{1, 2})) << "the widths cross the title's wrap";
+  EXPECT_GE(blankWidths, 1) << "a width where the title fits the box but not within the margins";
+
+  // A one-line title is drawn as a single line and keeps one line however long it is; later pages show
+  // the body alone.
+  titled.SetRect(10, 10, 90, 120);
+  titled.oneLineTitle = 1;
+  std::string longBody;
+  for (int i = 1; i <= 30; ++i) longBody += "Line " + std::to_string(i) + "\r";
+  titled.SetText("A round wooden shield of the north", longBody.c_str(), 0, 0);
+  ASSERT_GE(titled.PageCount(), 2u);
+  TitledDrawn first;
+  rig.core.font->SetObserver(&first);
+  titled.Paint();
+  rig.core.font->SetObserver(nullptr);
+  ASSERT_EQ(first.texts.size(), 2u);
+  EXPECT_EQ(first.texts[0].flags, 1u);
+  EXPECT_LT(first.texts[1].y1 - first.texts[0].y1, 2 * lineHeight) << "one line kept for the title";
+  titled.ShowPage(1);
+  TitledDrawn second;
+  rig.core.font->SetObserver(&second);
+  titled.Paint();
+  rig.core.font->SetObserver(nullptr);
+  ASSERT_EQ(second.texts.size(), 1u) << "no title on a later page";
+  EXPECT_EQ(second.texts[0].y1, 10 + 2) << "the body from the top offset";
 }
 
 }  // namespace

@@ -8,9 +8,12 @@
 #include "core/ui/SCompassCtrl.h"
 #include "core/ui/SGameCtrls.h"
 #include "core/ui/SPlayerEquipCtrl.h"
+#include "graphics/STextObserver.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -130,6 +133,29 @@ TEST(ItemCell, PictureAndCountByDisplayMode) {
   }
 }
 
+// The marker stands at the cell's top-left corner, ten pixels further right on the large screens.
+TEST(ItemCell, TheMarkersCorner) {
+  const std::vector<u8> record = imageenc::Encode(imageenc::MakeChecker(50, 50, 5, 0xF800, 0x07E0), 0);
+  for (const auto& [mode, w, h, dx] : {std::tuple<i32, u16, u16, i32>{7, 240, 320, 0}, {10, 480, 640, 10}}) {
+    ControlRig rig(mode, w, h);
+    ASSERT_TRUE(rig.ready);
+    std::unique_ptr<SImageEntry> entry(MakePictureEntry(record));
+    SItemCtrl cell;
+    cell.Attach(&rig.dialog);
+    cell.SetRect(20, 20, 60, 60);
+    cell.SetItem(entry.get(), nullptr, 1);
+    cell.Paint();
+    const std::vector<u16> plain = rig.pixels;
+    cell.marker = 1;
+    cell.Paint();
+    i32 first = 1000;
+    for (i32 y = 20; y < 80; ++y)
+      for (i32 x = 20; x < 80; ++x)
+        if (rig.Pixel(x, y) != plain[size_t(y) * w + size_t(x)]) first = std::min(first, x);
+    EXPECT_EQ(first - 20, dx) << mode;
+  }
+}
+
 TEST(ItemCell, WithoutPictureShowsTheEmptyCell) {
   ControlRig rig(7, 240, 320);
   SItemCtrl cell;
@@ -173,6 +199,16 @@ TEST(WorldMap, CentredWhenSmallerTopLeftWhenLargerAndTheTarget) {
       map.SetTarget(SGameWorldMapCtrl::kNoTarget, 1);
       map.Paint();
       EXPECT_EQ(rig.Pixel(tx + 2, ty + 2), 0x001F) << c.mapSize << ": no column, no marker";
+      // Either coordinate missing draws no marker anywhere in the control.
+      map.SetTarget(SGameWorldMapCtrl::kNoTarget, SGameWorldMapCtrl::kNoTarget);
+      map.Paint();
+      const std::vector<u16> none = rig.pixels;
+      for (const auto& [column, row] : {std::pair<u32, u32>{SGameWorldMapCtrl::kNoTarget, 1},
+                                        std::pair<u32, u32>{1, SGameWorldMapCtrl::kNoTarget}}) {
+        map.SetTarget(column, row);
+        map.Paint();
+        EXPECT_TRUE(rig.pixels == none) << c.mapSize << ": target " << column << "," << row;
+      }
     }
     EXPECT_EQ(rig.ChangedOutside(20, 20, 100, 100), 0u) << c.mapSize;
     delete module->mapPicture;
@@ -196,6 +232,9 @@ TEST(WorldMap, DragMovesByThePensDisplacementAndTellsTheDialog) {
   map.OnPen(57, 45, 0, 0);
   map.OnPen(60, 60, 1, 1);  // a move after the lift starts no drag
   EXPECT_EQ(map.offsetX, x0 + 7);
+  map.OnPen(70, 70, 1, 1);
+  EXPECT_EQ(map.offsetX, x0 + 7) << "nor does the move after it";
+  EXPECT_EQ(rig.log.Take(), "dialog command 46; dialog command 46") << "each touch tells the dialog";
 }
 
 TEST(TopicButton, FiresOnReleaseInsideOnlyAndByItsHotKey) {
@@ -214,10 +253,33 @@ TEST(TopicButton, FiresOnReleaseInsideOnlyAndByItsHotKey) {
   EXPECT_EQ(topic.OnPen(230, 300, 1, 1), 0u);
   EXPECT_FALSE(topic.IsPressed());
   EXPECT_EQ(topic.OnPen(230, 300, 0, 0), 0u);
+  EXPECT_EQ(topic.OnPen(x, y, 0, 0), 0u) << "a lift without a press";
   EXPECT_EQ(topic.OnKey('r'), 77u);
   EXPECT_EQ(topic.OnKey('x'), 0u);
   topic.Disable();
   EXPECT_EQ(topic.OnKey('r'), 0u);
+  topic.Enable(true);
+  topic.SetText("Rumours", 77, 0xFFFFFF, 0x00FFFF, 0);
+  EXPECT_EQ(topic.OnKey('r'), 0u) << "set anew, without a hot key";
+
+  // The caption is lit while pressed or latched, but only on an enabled button.
+  struct Colours : STextObserver {
+    std::vector<u32> colours;
+    void OnText(const STextDrawn& d) override { colours.push_back(d.textColour); }
+  };
+  const struct {
+    bool enabled, latched;
+    u32 colour;
+  } looks[] = {{true, false, 0xFFFFFF}, {true, true, 0x00FFFF}, {false, true, 0xFFFFFF}};
+  for (const auto& l : looks) {
+    topic.Enable(l.enabled);
+    topic.SetLatched(l.latched);
+    Colours drawn;
+    rig.core.font->SetObserver(&drawn);
+    topic.Paint();
+    rig.core.font->SetObserver(nullptr);
+    EXPECT_EQ(drawn.colours, (std::vector<u32>{l.colour, l.colour})) << l.enabled << l.latched;
+  }
 }
 
 TEST(PaperDoll, SlotsByDisplayModeAndNoSlotTwelve) {
@@ -309,7 +371,7 @@ TEST(Cards, PileLayersByDisplayModeAndARaisedCard) {
     i32 count;
     bool compact;
     i32 layers;
-  } cases[] = {{12, true, 1}, {16, true, 2}, {3, false, 1}, {10, false, 2}, {7, true, 1}};
+  } cases[] = {{12, true, 1}, {16, true, 2}, {3, false, 1}, {10, false, 2}, {7, true, 1}, {8, true, 1}, {5, false, 1}};
   for (const Case& c : cases) EXPECT_EQ(SDeckCtrl::Layers(c.count, c.compact), c.layers) << c.count;
 
   ControlRig rig(7, 240, 320);

@@ -240,6 +240,43 @@ TEST(ItemGrid, KeysAndPen) {
   EXPECT_EQ(g.selectedSlot, nullptr);
 }
 
+// Pages of two cells over four: the pages never pass the last cell, a page back keeps the selection's place
+// on its page, a selection past the cells is the last one, and the marker square ends marker size pixels
+// from the cell's left and top edges.
+TEST(ItemGrid, PagesSelectionsAndTheMarkersEdge) {
+  GridRig r;
+  ASSERT_TRUE(r.loaded);
+  for (const char* name : {"base_weap_shortswordcheap", "base_armor_leather", "base_book_swords", "base_gem_ruby"})
+    r.Add(name);
+  r.Layout(10, 10, 42, 42, 2, 1, 10, 0);
+  r.Fill();
+  SItemsCtrl& g = r.grid;
+  ASSERT_EQ(g.SlotCount(), 4u);
+  g.Select(99);
+  EXPECT_EQ(g.selected, 3) << "past the cells: the last";
+  EXPECT_EQ(g.firstVisible, 2);
+  g.NextPage();
+  EXPECT_EQ(g.firstVisible, 2) << "no page after the last full one";
+  EXPECT_EQ(g.selected, 3);
+  g.PrevPage();
+  EXPECT_EQ(g.firstVisible, 0);
+  EXPECT_EQ(g.selected, 1) << "the same place on the page before";
+  g.PrevPage();
+  EXPECT_EQ(g.firstVisible, 0);
+
+  ASSERT_TRUE(g.Slot(0)->flags & SItemSlot::kEquippable);
+  const i32 cx = g.gridX, cy = g.gridY, m = g.markerSize;
+  const struct {
+    i32 x, y;
+    u32 equip;
+  } taps[] = {{cx + m - 1, cy + m - 1, 1}, {cx + m, cy, 0}, {cx, cy + m, 0}};
+  for (const auto& t : taps) {
+    EXPECT_EQ(g.OnPen(t.x, t.y, 1, 0), 30u);
+    EXPECT_EQ(g.selected, 0);
+    EXPECT_EQ(g.equipAsked, t.equip) << t.x - cx << "," << t.y - cy;
+  }
+}
+
 TEST(ItemGrid, MarkersOfStanding) {
   GridRig r;
   ASSERT_TRUE(r.loaded);

@@ -65,7 +65,7 @@ TEST(Keyboard, CapitalRules) {
       {"", "ab c<", "Ab ", K::kCapitalNext}, {"", "ab c<d", "Ab D", K::kLower},   {"", "ab<", "A", K::kLower},
       {"", "^ab<<", "", K::kCapsLock},       {"", "<", "", K::kCapitalNext},      {"Tom", "", "Tom", K::kLower},
       {"Tom", "x", "Tomx", K::kLower},       {"Tom", "<<<", "", K::kCapitalNext}, {"", "12 3", "12 3", K::kLower},
-      {"", "^1 2", "1 2", K::kCapsLock},     {"", "7a", "7a", K::kLower},
+      {"", "^1 2", "1 2", K::kCapsLock},     {"", "7a", "7a", K::kLower},       {"", "ab^<", "A", K::kLower},
   };
   for (const auto& c : cases) {
     KeyboardRig r;
@@ -108,6 +108,11 @@ TEST(Keyboard, TheLinesLimits) {
   font.Select(1, 0, 0);
   EXPECT_LT(font.TextWidth(text.c_str()) + 2, small.keyboard.edit.width);
   EXPECT_GE(font.TextWidth((text + "w").c_str()) + 2, small.keyboard.edit.width);
+  // A character that would bring the text and the caret exactly to the edge is refused too.
+  small.keyboard.SetText("w");
+  small.keyboard.edit.width = u16(font.TextWidth("ww") + 2);
+  small.Type("w");
+  EXPECT_STREQ(small.keyboard.GetText(), "w");
 }
 
 TEST(Keyboard, PenKeysHardwareKeysAndTheParent) {
@@ -124,7 +129,7 @@ TEST(Keyboard, PenKeysHardwareKeysAndTheParent) {
   EXPECT_EQ(r.log.Take(), "");
 
   // Hardware keys type nothing, through the parent as through the keyboard.
-  for (u32 key : {1000u, 1002u, 3006u, 3007u, 13u, 65u, 97u, 32u, 8u}) {
+  for (u32 key : {1000u, 1002u, 3006u, 3007u, 13u, 65u, 97u, 32u, 8u, 157u, 167u, 193u, 195u}) {
     ++r.rig.core.frameCounter;
     EXPECT_EQ(r.parent.OnKey(key), 0u) << key;
   }
@@ -141,6 +146,15 @@ TEST(Keyboard, PenKeysHardwareKeysAndTheParent) {
   EXPECT_EQ(k.OnCommand(19), 0u);
   EXPECT_EQ(k.OnCommand(196), 0u);
   EXPECT_EQ(r.log.Take(), "");
+
+  // Made anew, the keyboard ignores a tap in the frame it was made in.
+  r.rig.core.frameCounter += 5;
+  k.Create();
+  k.SetText("");
+  const SCtrl& a = k.keys[167 - 157];
+  k.OnPen(a.left + 2, a.top + 2, 1, 0);
+  k.OnPen(a.left + 2, a.top + 2, 0, 0);
+  EXPECT_STREQ(k.GetText(), "");
 }
 
 TEST(Keyboard, LayoutOnEveryScreen) {

@@ -145,6 +145,7 @@ TEST(ListControl, SelectionsStayOnTheRows) {
 
   // Cleared, every selection is none and every read is safe.
   l.Clear();
+  EXPECT_EQ(l.selected, -1) << "clearing drops the selection";
   for (auto select :
        {+[](SDialogListCtrl& c) { c.SelectByCode(100); }, +[](SDialogListCtrl& c) { c.SelectByKey("k0"); },
         +[](SDialogListCtrl& c) { c.Select(3); }, +[](SDialogListCtrl& c) { c.ResetView(false); },
@@ -155,11 +156,19 @@ TEST(ListControl, SelectionsStayOnTheRows) {
     EXPECT_EQ(l.SelectedCode(), 0u);
     EXPECT_STREQ(l.SelectedKeyText(), "");
   }
-  // A kept selection past the rows becomes the first row.
-  ListRig kept(6, 8);
+  // A new view keeps the selection when asked to and starts at the first row otherwise; a kept selection
+  // past the rows becomes the first row, not the last.
+  ListRig kept(6, 4);
+  kept.list.Select(5);
+  kept.list.ResetView(true);
+  EXPECT_EQ(kept.list.selected, 5);
+  EXPECT_EQ(kept.list.firstRow, 4);
+  kept.list.ResetView(false);
+  EXPECT_EQ(kept.list.selected, 0);
+  EXPECT_EQ(kept.list.firstRow, 0);
   kept.list.selected = 5;
   kept.list.rows.Clear();
-  kept.list.AddRow(1, "only");
+  for (u32 code : {1u, 2u, 3u}) kept.list.AddRow(code, "row");
   kept.list.ResetView(true);
   EXPECT_EQ(kept.list.selected, 0);
 }
@@ -220,6 +229,9 @@ TEST(ListDialog, ResultsAndScrollButtons) {
     r.list.Select(2);
     EXPECT_EQ(r.box.OnCommand(SDialogList::kOk), SDialogList::kOk);
     EXPECT_STREQ(r.box.result.CStr(), "choice3");
+    EXPECT_EQ(r.box.OnCommand(SDialogList::kCancel), SDialogList::kCancel);
+    EXPECT_STREQ(r.box.result.CStr(), "") << "Cancel after Ok";
+    EXPECT_EQ(r.box.prompt.mode & (STextCtrl::kLeft | STextCtrl::kCentred), STextCtrl::kLeft);
     r.list.Select(-1);
     EXPECT_EQ(r.box.OnCommand(SDialogList::kOk), SDialogList::kOk);
     EXPECT_STREQ(r.box.result.CStr(), "") << "Ok without a selection";
@@ -251,8 +263,13 @@ TEST(ListDialog, ResultsAndScrollButtons) {
   EXPECT_EQ(r.box.OnCommand(SDialogList::kScrollUp), 0u);
   EXPECT_EQ(l.selected, 3);
   EXPECT_EQ(l.firstRow, 0);
-  ++r.rig.core.frameCounter;  // past the frame the box opened in
   const i32 dx = r.box.down.left + 5, dy = r.box.down.top + 5;
+  r.rig.core.frameCounter = 20;
+  r.box.Create(&l);
+  r.box.OnPen(dx, dy, 1, 0);
+  r.box.OnPen(dx, dy, 0, 0);
+  EXPECT_EQ(l.firstRow, 0) << "a tap in the frame the box was made in";
+  ++r.rig.core.frameCounter;  // past the frame the box opened in
   EXPECT_EQ(r.box.OnPen(dx, dy, 1, 0), 0u);
   EXPECT_EQ(r.box.OnPen(dx, dy, 0, 0), 0u);
   EXPECT_EQ(l.firstRow, 8);
@@ -276,6 +293,9 @@ TEST(ListDialog, WidthOfAWrappingPromptAndPlaceOnTheScreen) {
   EXPECT_EQ(narrow.list.width, promptWidth + 1);
   EXPECT_EQ(narrow.box.width, std::max(promptWidth + 1 + 100, 180));
   EXPECT_EQ(narrow.box.prompt.height, glyph + glyph / 2);
+  // A box is at least 180 pixels wide, also around the narrowest list and prompt.
+  ChoiceRig least(3, 7, 240, 320, 20);
+  EXPECT_EQ(least.box.width, std::max(least.list.width + 100, 180));
   // A wide one keeps its width.
   ChoiceRig wide(3, 10, 480, 640, 260);
   EXPECT_EQ(wide.list.width, 260);

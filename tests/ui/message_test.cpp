@@ -3,6 +3,7 @@
 #include "UiRig.h"
 #include "core/ui/SDialogMessage.h"
 #include "core/ui/SDialogTextCtrl.h"
+#include "graphics/STextObserver.h"
 
 #include <string>
 #include <vector>
@@ -101,6 +102,27 @@ TEST(PagedText, PageModeShowsAPageAtATime) {
   EXPECT_EQ(Page(r.text), (std::vector<std::string>{"4", "5", "6", "7"}));
   EXPECT_FALSE(r.text.HasWaitingLines());
   EXPECT_EQ(r.rig.clock.ElapsedMilliseconds(), 0u) << "page mode never waits";
+
+  // Cleared in the middle of a pass, the next text starts a pass of its own.
+  r.text.AddText("1\r2\r3\r4\r5", 0, 0);
+  r.text.Paint();
+  ASSERT_TRUE(r.text.HasWaitingLines());
+  r.text.Clear();
+  r.text.AddText("new", 0, 0);
+  r.text.Paint();
+  EXPECT_EQ(Page(r.text), (std::vector<std::string>{"", "", "", "new"})) << "at the write row, which stays";
+
+  // Blank lines keep the last row of the page before: a pass of them fills all rows but one.
+  r.text.SetStyle(1, 0, 0, 0, 0, nullptr);
+  r.text.pageMode = 1;
+  r.text.AddBlankLines(6);
+  EXPECT_EQ(r.text.WaitingCount(), 3u) << "three of the six blank lines shown";
+
+  // A page holds the rows of glyph height and one pixel that fit: one pixel less than four rows gives three.
+  r.rig.core.font->Select(1, 0, 0);
+  r.text.height = u16(4 * (r.rig.core.font->LineHeight() + 1) - 1);
+  r.text.SetStyle(1, 0, 0, 0, 0, nullptr);
+  EXPECT_EQ(r.text.rowsPerPage, 3);
 }
 
 TEST(PagedText, LineByLineScrollWaitsAndEndsWithAnEmptyLastRow) {
@@ -121,6 +143,48 @@ TEST(PagedText, LineByLineScrollWaitsAndEndsWithAnEmptyLastRow) {
     EXPECT_EQ(Page(s.text), (std::vector<std::string>{"2", "3", "4", "..."}));
     EXPECT_EQ(s.text.WaitingCount(), 2u);
   }
+}
+
+// Outside page mode a pass that fills the page ends with "..." in the row above the write row (an empty row on
+// the 240 x 240 screen); a grown page keeps its rows instead. Each row is drawn in the colour its line asked for.
+TEST(PagedText, TheEndOfAFullPassAndTheColoursOfTheRows) {
+  for (i32 mode : {7, 8}) {
+    UiRig rig(mode, 240, mode == 7 ? 320 : 240);
+    ASSERT_TRUE(rig.ready);
+    SDialog owner;
+    owner.Attach(&rig.core);
+    for (u32 grow : {0u, 1u}) {
+      SDialogTextCtrl text;
+      text.Attach(&owner);
+      rig.core.font->Select(1, 0, 0);
+      text.SetRect(10, 10, 200, u16(4 * (rig.core.font->LineHeight() + 1)));
+      text.SetStyle(1, 0x111111, 0x222222, 0x333333, 0, nullptr);
+      text.growPage = grow;
+      text.AddText("1\r2\r3\r4\r5\r6", 1, 0);
+      text.Paint();
+      const std::vector<std::string> expected =
+          grow ? std::vector<std::string>{"1", "2", "3", "4"}
+               : std::vector<std::string>{"2", "3", "4", mode == 8 ? "" : "..."};
+      EXPECT_EQ(Page(text), expected) << "mode " << mode << " grow " << grow;
+    }
+  }
+  TextRig r(7, 4);
+  ASSERT_TRUE(r.rig.ready);
+  r.text.SetStyle(1, 0x111111, 0x222222, 0x333333, 0, nullptr);
+  r.text.pageMode = 1;
+  r.text.AddText("zero", 0, 0);
+  r.text.AddText("one", 1, 0);
+  r.text.AddText("two", 2, 0);
+  struct Colours : STextObserver {
+    std::vector<u32> colours;
+    void OnText(const STextDrawn& d) override { colours.push_back(d.textColour); }
+  } drawn;
+  r.rig.core.font->SetObserver(&drawn);
+  r.text.Paint();
+  r.rig.core.font->SetObserver(nullptr);
+  ASSERT_GE(drawn.colours.size(), 3u);
+  EXPECT_EQ(std::vector<u32>(drawn.colours.end() - 3, drawn.colours.end()),
+            (std::vector<u32>{0x111111, 0x222222, 0x333333}));
 }
 
 TEST(PagedText, RowsNeverRunPastThePage) {
@@ -325,10 +389,21 @@ TEST(MessageBox, KeysPressTheDefaultButtons) {
 }
 
 TEST(MessageBox, WithoutAParentTheCodeIsTheResult) {
-  for (const auto& [mask, key, result] : std::vector<std::tuple<u32, u32, u32>>{{0, 5, 1}, {4 | 8, 3007, 8}}) {
+  // A mask naming no button of the box (bit 1024) makes a box without buttons, which any key closes.
+  for (const auto& [mask, key, result] :
+       std::vector<std::tuple<u32, u32, u32>>{{0, 5, 1}, {4 | 8, 3007, 8}, {1024, 5, 1}}) {
     BoxRig r(7, 240, 320);
+    r.rig.core.frameCounter = 3;
     r.Setup("Hi", mask);
     r.box.parent = nullptr;
+    // Set up without being opened, the box still ignores the frame it was set up in.
+    EXPECT_EQ(r.box.OnKey(key), 0u);
+    if (mask == 0) {
+      const i32 x = r.box.left + 5, y = r.box.top + 5;
+      EXPECT_EQ(r.box.OnPen(x, y, 1, 0), 0u);
+      EXPECT_EQ(r.box.OnPen(x, y, 0, 0), 0u) << "a tap in the frame of set-up";
+    }
+    EXPECT_EQ(r.log.Take(), "");
     ++r.rig.core.frameCounter;
     EXPECT_EQ(r.box.OnKey(key), result);
     EXPECT_EQ(r.log.Take(), "click 2 at 10");

@@ -133,6 +133,16 @@ TEST(Panels, CompactAmounts) {
     FormatCompactNumber(c.amount, out);
     EXPECT_STREQ(out.CStr(), c.text) << c.amount;
   }
+  // A price shows the billions from a thousand million on.
+  const struct {
+    u32 amount;
+    const char* text;
+  } prices[] = {{999999999, "999M"}, {1000000000, "1B"}, {2500000000u, "2B"}};
+  for (const auto& p : prices) {
+    SString out;
+    FormatMoneyText(p.amount, out);
+    EXPECT_STREQ(out.CStr(), p.text) << p.amount;
+  }
 }
 
 TEST(Panels, NumberGlyphs) {

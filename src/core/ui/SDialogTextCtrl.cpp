@@ -218,7 +218,7 @@ void STitleTextCtrl::SetText(const char* titleText, const char* body, u32 colour
   useColourB = colourB;
   useColourC = colourC;
   if (titleText) title = titleText;
-  const i32 textWidth = TextBoxWidth();
+  const i32 textWidth = WrapWidth();
   const bool compact = core && core->IsCompact();
   pages.Clear();
   lines.Clear();

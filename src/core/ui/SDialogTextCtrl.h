@@ -106,9 +106,10 @@ class STitleTextCtrl : public SCtrl {
   i32 firstLine = 0;  // with line scrolling: the first body line shown
 
  private:
-  // The width the title and the body are measured, wrapped and drawn in: one width, so that a title is counted
-  // in the lines it is drawn in (the box reaches one pixel past the margin, as the font needs a pixel more
-  // than a line's width to fit it).
-  i32 TextBoxWidth() const { return width - 2 * sideMargin + 1; }
+  // The title and the body are measured and wrapped within the margins, and drawn in a box that reaches one
+  // pixel past the right margin: every line fits the box it is drawn in, and a title is never drawn in more
+  // lines than the room kept for it.
+  i32 WrapWidth() const { return width - 2 * sideMargin; }
+  i32 TextBoxWidth() const { return WrapWidth() + 1; }
   void Changed();
 };
