@@ -27,23 +27,48 @@ TEST_F(PlayerRecord, NewGameResetOnlyForTheGamesOwnWorld) {
   SItemType* sword = Type({"base_sword", "Sword", 1, 1});
   Quest("base_q", "Q");
   SAbility* ability = Ability("base_a", "A", {Effect(5, 10)});
+  Disease("base_d", "D", {});
+  SSpell* spell = Spell("base_s", "S", 2);
+  // The last game changed every field a new game starts afresh.
   auto dirty = [&] {
     player.name.Assign("Old");
+    player.portrait.Assign("bres_head2");
+    player.sex = 0;
+    player.hp = 7;
+    player.mana = 8;
     player.level = 7;
     player.xp = 20000;
+    player.peakXp = 30000;
+    player.restorableXp = 900;
+    player.nextLevelXp = 40000;
+    player.xpTable[2] = 1;
     player.money = 5;
-    player.attributes[4] = 40;
-    player.skills[3] = 50;
-    player.practice[3] = 9;
+    for (u32 a = 0; a <= 5; ++a) {
+      player.attributes[a] = u16(30 + a);
+      player.attributeAllowance[a] = 2;
+    }
+    player.attributePoints = 5;
+    for (u8& m : player.majorSkills) m = 20;
+    for (u8& m : player.minorSkills) m = 1;
+    player.skillPoints = 10;
+    for (u32 k = 0; k <= kPlayerSkills; ++k) {
+      player.skills[k] = u16(50 + k);
+      player.practice[k] = 9;
+      player.skillAllowance[k] = 2;
+    }
     player.fame = -300;
     player.race = 4;
+    player.crime = 12;
     player.permanentPotionTaken = 1;
     Carry(sword, true);
     player.AddQuest("base_q");
     player.AddAbility("base_a", false);
+    player.Infect("base_d");
     player.AddReadItemName("base_book");
     player.GrowMarkedPositions();
     player.AddEffect(kSourceSpell, nullptr, 5, 10, 10, 0, nullptr);
+    player.AddEffect(kSourceCondition, nullptr, 3, 0, 26, 0, nullptr);
+    player.AddKnownSpell(spell);
     state.events.DeleteAll();
   };
   dirty();
@@ -57,27 +82,42 @@ TEST_F(PlayerRecord, NewGameResetOnlyForTheGamesOwnWorld) {
   player.ResetForNewGame();
   EXPECT_STREQ(player.name.CStr(), "Player");
   EXPECT_STREQ(player.portrait.CStr(), "bres_head34");
+  EXPECT_EQ(player.sex, 1);
   EXPECT_EQ(player.level, 1);
   EXPECT_EQ(player.xp, 0u);
+  EXPECT_EQ(player.peakXp, 0u);
+  EXPECT_EQ(player.restorableXp, 0u);
+  EXPECT_EQ(player.xpTable[2], 400u);
   EXPECT_EQ(player.nextLevelXp, 400u);
   EXPECT_EQ(player.hp, 100);
   EXPECT_EQ(player.mana, 100);
   EXPECT_EQ(player.money, 100u);
   EXPECT_EQ(player.race, 2u);
   EXPECT_EQ(player.fame, 0);
+  EXPECT_EQ(player.crime, 0u);
   EXPECT_EQ(player.permanentPotionTaken, 0);
-  EXPECT_EQ(player.GetAttribute(4), 15);
-  EXPECT_EQ(player.GetSkill(3), 10);
-  EXPECT_EQ(player.practice[3], 0);
-  EXPECT_EQ(player.majorSkills[5], 6);
-  EXPECT_EQ(player.minorSkills[13], 20);
+  for (u32 a = 0; a <= 5; ++a) {
+    EXPECT_EQ(player.attributes[a], 15) << a;
+    EXPECT_EQ(player.attributeAllowance[a], 0) << a;
+  }
+  EXPECT_EQ(player.attributePoints, 0);
+  for (u32 i = 0; i < 6; ++i) EXPECT_EQ(player.majorSkills[i], i + 1) << i;
+  for (u32 i = 0; i < 14; ++i) EXPECT_EQ(player.minorSkills[i], i + 7) << i;
+  EXPECT_EQ(player.skillPoints, 0);
+  for (u32 k = 0; k <= kPlayerSkills; ++k) {
+    EXPECT_EQ(player.skills[k], 10) << k;
+    EXPECT_EQ(player.practice[k], 0) << k;
+    EXPECT_EQ(player.skillAllowance[k], 0) << k;
+  }
   EXPECT_EQ(player.inventory.GetItemCount(), 0);
-  EXPECT_EQ(player.GetMainWeapon(), nullptr);
+  for (u32 slot = 1; slot <= kEquipmentSlots; ++slot) EXPECT_EQ(player.Equipped(slot), nullptr) << slot;
   EXPECT_FALSE(player.HasQuest("base_q"));
   EXPECT_FALSE(player.HasAbility("base_a"));
   EXPECT_EQ(rules.abilities.FindByName("base_a"), ability);  // the world's record stays
+  EXPECT_FALSE(player.HasDisease(nullptr));
   EXPECT_FALSE(player.HasReadItem("base_book"));
   EXPECT_EQ(player.markedPositions.Count(), 0);
+  EXPECT_FALSE(player.KnowsAnySpell());
   for (u32 c = 1; c < kEffectCategories; ++c) EXPECT_TRUE(player.effects[c].IsEmpty()) << c;
   // No current world: nothing.
   player.level = 3;
