@@ -139,6 +139,8 @@ TEST_F(PlayerRecord, InventoryAndEquipmentQueries) {
   EXPECT_EQ(player.CountItems("base_arrows"), 1u);
   EXPECT_EQ(player.CountItems("base_none"), 0u);
   EXPECT_FALSE(player.HasQuiver());
+  Carry(Type({"base_key", "Key", 11, 1}));
+  EXPECT_FALSE(player.HasQuiver());  // a key is no set of lock picks
   Carry(picks);
   EXPECT_TRUE(player.HasQuiver());  // the test of lock picks
 
@@ -163,6 +165,11 @@ TEST_F(PlayerRecord, InventoryAndEquipmentQueries) {
   quiver->count = 0;
   player.UseCharge(quiver);
   EXPECT_EQ(quiver->count, 0);
+  // Every missile weapon shoots what slot 12 holds; a throwing weapon does not.
+  for (u8 subtype : {10, 12, 8}) {
+    Carry(Type({"base_missile", "Missile", 1, subtype}), true);
+    EXPECT_EQ(player.GetSecondaryWeapon(), subtype == 8 ? nullptr : quiver) << int(subtype);
+  }
 }
 
 TEST_F(PlayerRecord, FoodAlignmentAndEnchantability) {
@@ -183,6 +190,10 @@ TEST_F(PlayerRecord, FoodAlignmentAndEnchantability) {
   EXPECT_TRUE(player.HasFoodAndWater());
   player.race = 3;
   EXPECT_TRUE(player.HasFoodAndWater());
+  player.inventory.DeleteAllItems();
+  Carry(bread);
+  Carry(Type({"base_wine", "Wine", 14, 3}));
+  EXPECT_FALSE(player.HasFoodAndWater());  // water is subtype 2 alone
 
   SItemType* good = Type({"base_good", "Holy mace", 1, 5});
   good->alignment = 1;
@@ -195,6 +206,7 @@ TEST_F(PlayerRecord, FoodAlignmentAndEnchantability) {
   EXPECT_FALSE(player.MeetsItemAlignment(good));
   EXPECT_TRUE(player.MeetsItemAlignment(evil));
   EXPECT_FALSE(player.MeetsItemAlignment(bread));  // only weapons, armour and accessories
+  EXPECT_FALSE(player.MeetsItemAlignment(Type({"base_tome", "Tome", 5, 1})));
 
   EXPECT_FALSE(player.HasEnchantableItem());
   SItemType* blank = Type({"base_blank", "Blank", 9, 3});
@@ -204,6 +216,20 @@ TEST_F(PlayerRecord, FoodAlignmentAndEnchantability) {
   EXPECT_TRUE(player.HasEnchantableItem());
   scroll->enchantments = Enchant({Effect(5, 3)});
   EXPECT_FALSE(player.HasEnchantableItem());  // already enchanted
+  // By class and subtype, alone in the pack with room for an enchantment.
+  const struct {
+    u8 itemClass, subtype;
+    bool typeEnchanted, enchantable;
+  } kinds[] = {{1, 1, false, true}, {4, 2, false, true},  {3, 4, false, true},   {9, 5, false, true},
+               {9, 4, false, false}, {9, 1, false, false}, {10, 1, false, false}, {4, 1, true, false}};
+  for (const auto& k : kinds) {
+    player.inventory.DeleteAllItems();
+    SItemType* t = Type({"base_thing", "Thing", k.itemClass, k.subtype});
+    t->enchantCapacity = 50;
+    if (k.typeEnchanted) t->enchantment = Enchant({Effect(5, 3)});
+    Carry(t);
+    EXPECT_EQ(player.HasEnchantableItem(), k.enchantable) << int(k.itemClass) << "/" << int(k.subtype);
+  }
 }
 
 TEST_F(PlayerRecord, QuestsDiseasesSpellsAndMarkedPositions) {
@@ -239,6 +265,8 @@ TEST_F(PlayerRecord, QuestsDiseasesSpellsAndMarkedPositions) {
   EXPECT_TRUE(player.KnowsAnySpell());
   player.ClearKnownSpells();
   EXPECT_FALSE(player.KnowsSpell("base_heal"));
+  player.AddKnownSpell(Spell("base_gift", "Gift", 7));
+  EXPECT_FALSE(player.KnowsAnySpell());  // school 7 casts nothing
 
   player.AddReadItemName("base_book");
   player.AddReadItemName("base_book");
@@ -256,6 +284,10 @@ TEST_F(PlayerRecord, QuestsDiseasesSpellsAndMarkedPositions) {
   player.attributes[4] = 10;
   player.GrowMarkedPositions();
   EXPECT_EQ(player.markedPositions.Count(), 5);
+  player.attributes[4] = 15;
+  player.AddEffect(kSourceSpell, nullptr, 15, 0, 2, 4, nullptr);  // intellect with its bonus
+  player.GrowMarkedPositions();
+  EXPECT_EQ(player.markedPositions.Count(), 6);
   SMapArea map;
   map.name.Set("base_0101");
   map.title = "Meadow";
