@@ -118,7 +118,7 @@ u32 SPlayer::CallScriptFunction(u32 id, const SScriptValue& first, const SScript
     case 240: flag(GetPoisonStrength() != 0); break;
     case 241: flag(IsCursed()); break;
     case 242: answer(i32(std::min<u32>(restorableXp, 0x7FFFFFFF))); break;
-    case 246: flag(sex == 1); break;
+    case 246: flag(sex != 0); break;  // any nonzero sex byte is male, as for the fall sound
     case 251: result = SScriptValue::MakeString(GetBestSkillOf(t1)); break;
     case 254: QueueTravel(t1, second.Text()); break;
     default: break;

@@ -140,6 +140,19 @@ class PlayerTest : public ::testing::Test {
     state.events.DeleteAll();
     return out;
   }
+  // Draws from the game's generator until its next draw of 0..n-1 is v: a roll at an edge. The mirror
+  // follows it from there.
+  void NextDrawIs(i32 v, i32 n = 100) {
+    for (int i = 0; i < 100000; ++i) {
+      SRandom peek = *core.random;
+      if (peek.Next(n) == v) {
+        mirror = *core.random;
+        return;
+      }
+      core.random->Next(n);
+    }
+    FAIL() << "no draw of " << v;
+  }
   // The texts of the queued messages, oldest first; the queue is emptied.
   std::vector<std::string> TakeMessages() {
     std::vector<std::string> out;

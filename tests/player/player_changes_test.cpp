@@ -43,10 +43,15 @@ TEST_F(PlayerChanges, ReportsOfEveryChange) {
        {"You have received 120 xp."},
        [&] { return player.xp == 120; }},
       {"xp silent", [&] { player.xp = 0, player.ChangeXp(120, false); }, {}, [&] { return player.xp == 120; }},
+      {"no xp", [&] { player.ChangeXp(0, true); }, {"You have received 0 xp."}, [&] { return player.xp == 120; }},
       {"xp lost, restorable",
        [&] { player.xp = 200, player.restorableXp = 5, player.LoseXp(500, true); },
        {"You have lost 200 xp.\rIt can be restored somehow."},
        [&] { return player.xp == 0 && player.restorableXp == 205 && player.peakXp == 200; }},
+      {"xp lost below the peak",
+       [&] { player.xp = 200, player.peakXp = 900, player.LoseXp(50, false); },
+       {"You have lost 50 xp."},
+       [&] { return player.xp == 150 && player.peakXp == 900; }},
       {"xp lost for good",
        [&] { player.xp = 200, player.restorableXp = 0, player.LoseXp(50, false); },
        {"You have lost 50 xp."},
@@ -69,6 +74,7 @@ TEST_F(PlayerChanges, ReportsOfEveryChange) {
        {"Your hp has been increased by 5."},
        [&] { return player.hp == 60; }},
       {"hp at the maximum", [&] { player.hp = 60, player.ChangeHp(20, true); }, {}, [&] { return player.hp == 60; }},
+      {"hp by nothing", [&] { player.hp = 30, player.ChangeHp(0, true); }, {"Your hp has been increased by 0."}, nullptr},
       {"hp above the maximum", [&] { player.hp = 90, player.ChangeHp(20, true); }, {}, [&] { return player.hp == 90; }},
       {"mana",
        [&] { player.mana = 30, player.ChangeMana(-5, true); },
@@ -86,6 +92,10 @@ TEST_F(PlayerChanges, ReportsOfEveryChange) {
        [&] { player.hp = 1, player.mana = 1, player.RestoreFullHp(true), player.RestoreFullMana(true); },
        {"Your full health has been restored.\rYour full mana has been restored."},
        [&] { return player.hp == 60 && player.mana == 75; }},
+      {"full health above the maximum",
+       [&] { player.hp = 90, player.RestoreFullHp(false); },
+       {},
+       [&] { return player.hp == 90; }},
       {"attribute down to 1",
        [&] { player.attributes[1] = 3, player.ChangeAttribute(1, -5, true); },
        {"Your Strength has been decreased by 2."},
@@ -94,6 +104,10 @@ TEST_F(PlayerChanges, ReportsOfEveryChange) {
        [&] { player.attributes[1] = 3, player.ChangeAttribute(1, 25, true); },
        {"Your Strength has been increased by 10."},
        [&] { return player.attributes[1] == 13; }},
+      {"attribute down by 10 at most",
+       [&] { player.attributes[1] = 30, player.ChangeAttribute(1, -25, true); },
+       {"Your Strength has been decreased by 10."},
+       [&] { return player.attributes[1] == 20; }},
       {"attribute unchanged",
        [&] { player.attributes[1] = 1, player.ChangeAttribute(1, -3, true); },
        {},
@@ -139,6 +153,7 @@ TEST_F(PlayerChanges, ReportsOfEveryChange) {
        [&] { player.fame = 990, player.ChangeFame(30); },
        {"Your fame has been increased."},
        [&] { return player.fame == 1000; }},
+      {"fame unchanged", [&] { player.fame = 3, player.ChangeFame(0); }, {"Your fame has been increased."}, nullptr},
       {"fame lost",
        [&] { player.fame = 0, player.ChangeFame(-5000); },
        {"Your fame has been decreased."},
@@ -151,6 +166,10 @@ TEST_F(PlayerChanges, ReportsOfEveryChange) {
        [&] { player.crime = 50, player.ChangeCrime(-10); },
        {"Your criminal status has lessened."},
        [&] { return player.crime == 40; }},
+      {"crime unchanged",
+       [&] { player.crime = 5, player.ChangeCrime(0); },
+       {"Your criminal status has lessened."},
+       [&] { return player.crime == 5; }},
       {"crime",
        [&] { player.crime = 10, player.ChangeCrime(2000); },
        {"You have committed a crime."},
@@ -263,6 +282,7 @@ TEST_F(PlayerChanges, LevelsGainedLostAndRegained) {
   player.attributeAllowance[2] = 252;
   player.attributeAllowance[3] = 253;
   player.skillAllowance[1] = 254;
+  player.skillAllowance[2] = 253;
   player.skillAllowance[12] = 7;
   player.permanentPotionTaken = 1;
   player.ChangeXp(1500, false);  // levels 2, 3 and 4 at once
@@ -274,7 +294,8 @@ TEST_F(PlayerChanges, LevelsGainedLostAndRegained) {
   EXPECT_EQ(player.attributeAllowance[2], 254);  // raised while below 253
   EXPECT_EQ(player.attributeAllowance[3], 253);
   EXPECT_EQ(player.skillAllowance[1], 254);
-  EXPECT_EQ(player.skillAllowance[2], 6);
+  EXPECT_EQ(player.skillAllowance[2], 253);
+  EXPECT_EQ(player.skillAllowance[6], 6);
   EXPECT_EQ(player.skillAllowance[12], 0);
   EXPECT_EQ(player.permanentPotionTaken, 0);
   // Round one raises 7, 3, 9; round two 4; round three nothing more is practised.
@@ -311,14 +332,21 @@ TEST_F(PlayerChanges, LevelsGainedLostAndRegained) {
   EXPECT_EQ(player.attributePoints, 15);
   EXPECT_EQ(player.skills[10], 10);
   EXPECT_TRUE(TakeEvents().empty());
-  // Past the peak the next level is a new one.
+  // Past the peak the next level is a new one: three skills of one level, the lower number first among
+  // equals.
+  player.practice[11] = 2;
+  player.practice[13] = 1;
+  player.practice[14] = 1;
   player.ChangeXp(1000, false);
   EXPECT_EQ(player.level, 5);
   EXPECT_EQ(player.attributePoints, 20);
   EXPECT_EQ(player.skills[10], 11);
-  EXPECT_EQ(TakeMessages(), std::vector<std::string>{"You have reached level 5.\r--------------\rYour Attack Magic "
-                                                     "skill has been increased.\rYou can spend the available points "
-                                                     "on your attributes and skills, check your status screen."});
+  EXPECT_EQ(player.skills[13], 11);
+  EXPECT_EQ(player.skills[14], 10);
+  EXPECT_EQ(TakeMessages(), std::vector<std::string>{"You have reached level 5.\r--------------\rYour Attack Magic, "
+                                                     "Mind Magic and Environment Magic skills have been increased."
+                                                     "\rYou can spend the available points on your attributes and "
+                                                     "skills, check your status screen."});
 }
 
 TEST_F(PlayerChanges, LevelNinetyNineIsTheLast) {
@@ -435,6 +463,56 @@ TEST_F(PlayerChanges, DrainInfectionCurseAndDamage) {
   EXPECT_EQ(player.TakeMagicManaDamage(0), 0);
 }
 
+// Rolls at the edge of a resistance (magic, disease and poison resistance 7 at intellect and endurance 15):
+// a roll equal to it resists, one above it does not.
+TEST_F(PlayerChanges, RollsAtTheEdgeOfAResistance) {
+  player.xp = 10000;
+  player.level = 7;
+  player.nextLevelXp = 11000;
+  NextDrawIs(7);
+  player.DrainXp();
+  EXPECT_EQ(player.xp, 10000u);
+  NextDrawIs(8);
+  player.DrainXp();
+  EXPECT_EQ(player.xp, 10000u - 93);
+
+  NextDrawIs(7);
+  player.TryInfect("base_warts");
+  EXPECT_FALSE(player.HasDisease("base_warts"));
+  // The named resistance must be beaten too: 7 + 50 against warts.
+  player.AddEffect(kSourceSpell, nullptr, 150, 0, 17, 0, "base_warts");
+  NextDrawIs(56);
+  player.TryInfect("base_warts");
+  EXPECT_FALSE(player.HasDisease("base_warts"));
+  NextDrawIs(58);
+  player.TryInfect("base_warts");
+  EXPECT_TRUE(player.HasDisease("base_warts"));
+
+  NextDrawIs(7);
+  player.TryCurse(100);
+  EXPECT_FALSE(player.IsCursed());
+  NextDrawIs(8);
+  player.TryCurse(100);
+  ASSERT_TRUE(player.IsCursed());
+  EXPECT_EQ(player.effects[22][0]->duration, 100 - 7 + 1);  // shortened by the resistance, stored one higher
+
+  player.hp = 50;
+  player.mana = 40;
+  NextDrawIs(7);
+  EXPECT_EQ(player.TakeMagicDamage(20), 19);
+  EXPECT_EQ(player.hp, 50);
+  NextDrawIs(8);
+  EXPECT_EQ(player.TakeMagicManaDamage(20), 19);
+  EXPECT_EQ(player.mana, 21);
+  EXPECT_EQ(player.hp, 50);
+
+  // Poison as strong as the hit points left still leaves one.
+  player.hp = 12;
+  player.AddEffect(kSourceCondition, nullptr, 12, 0, 26, 0, nullptr);
+  player.ApplyPoisonDamage();
+  EXPECT_EQ(player.hp, 1);
+}
+
 TEST_F(PlayerChanges, RaisingAndPractice) {
   for (u32 i = 0; i < 6; ++i) player.majorSkills[i] = u8(i + 1);
   player.attributePoints = 5;
@@ -508,6 +586,13 @@ TEST_F(PlayerChanges, EquipmentSlotsByClassAndSubtype) {
     EXPECT_EQ(player.inventory.GetItemCount(), 0);
     delete item;
   }
+  // An item taken away while worn takes its effects with it.
+  SItemType* ring = Type({"base_ring", "Ring", 4, 2});
+  ring->enchantment = Enchant({Effect(11, 3)});
+  Carry(ring, true);
+  EXPECT_EQ(player.SumEffects(6, 0, nullptr, nullptr), 3);
+  player.RemoveItems(ring, 1);
+  EXPECT_EQ(player.SumEffects(6, 0, nullptr, nullptr), 0);
   // An empty stack leaves its slot and the inventory; a counted one stays.
   SItemType* knives = Type({"base_knives", "Knives", 1, 8});
   SItem* stack = Carry(knives, true);

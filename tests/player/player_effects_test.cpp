@@ -15,7 +15,9 @@ TEST_F(PlayerEffects, SumsPerCategory) {
   } cases[] = {
       {22, 130, 11, 30, true},  {22, -150, 11, -50, true},
       {22, 100, 11, 100, true}, {5, 130, 3, 130, true},  // no offset outside the percentage categories
+      {38, 130, 16, 30, true},  {16, -130, 8, -30, true},  {22, -100, 11, -100, true},
       {28, 0, 21, 1, true},                              // presence, not strength
+      {42, 5, 18, 1, true},
       {26, 7, 23, 7, false},                             // poison never sets the flag
   };
   for (const Case& c : cases) {
@@ -31,6 +33,7 @@ TEST_F(PlayerEffects, SumsPerCategory) {
   player.AddEffect(kSourceItem, nullptr, 4, 0, 1, 7, nullptr);
   EXPECT_EQ(player.SumEffects(9, 0, "base_rot", nullptr), 20);
   EXPECT_EQ(player.SumEffects(9, 0, "base_pox", nullptr), 0);
+  EXPECT_EQ(player.SumEffects(9, 0, "BASE_ROT", nullptr), 0);  // names compare byte for byte
   EXPECT_EQ(player.SumEffects(9, 0, nullptr, nullptr), 0);
   EXPECT_EQ(player.SumEffects(1, 7, nullptr, nullptr), 4);
   EXPECT_EQ(player.SumEffects(1, 8, nullptr, nullptr), 0);
@@ -47,6 +50,8 @@ TEST_F(PlayerEffects, AddingRefreshingAndRemoving) {
   EXPECT_EQ(player.effects[3][0]->strength, 10);
   EXPECT_EQ(player.effects[3][0]->duration, 6);
   player.AddEffect(kSourceItem, &potion, 10, 9, 5, 0, nullptr);  // equal and longer
+  EXPECT_EQ(player.effects[3][0]->duration, 10);
+  player.AddEffect(kSourceItem, &potion, 10, 3, 5, 0, nullptr);  // equal and shorter: nothing changes
   EXPECT_EQ(player.effects[3][0]->duration, 10);
   player.AddEffect(kSourceItem, &potion, 12, 1, 5, 0, nullptr);  // stronger
   EXPECT_EQ(player.effects[3][0]->strength, 12);
@@ -118,14 +123,27 @@ TEST_F(PlayerEffects, AttributesSkillsAndDrink) {
   EXPECT_TRUE(player.IsHeavilyDrunk());
   EXPECT_EQ(player.GetAttributeEffective(1), 21);
   EXPECT_EQ(player.GetAttributeEffective(4), 6);
+  // Heavy drink is more than twice endurance with its bonus.
   player.ClearEffects();
+  player.AddEffect(kSourceItem, nullptr, 130, 0, 57, 0, nullptr);
+  EXPECT_FALSE(player.IsHeavilyDrunk());  // 30, twice 15
+  player.AddEffect(kSourceItem, &player, 101, 0, 57, 0, nullptr);
+  EXPECT_TRUE(player.IsHeavilyDrunk());
+  player.AddEffect(kSourceItem, nullptr, 1, 0, 2, 3, nullptr);
+  EXPECT_FALSE(player.IsHeavilyDrunk());  // 31, twice 16
+  player.ClearEffects();
+  // The drink-aware attribute always shows as changed, even sober.
+  bool changed = false;
+  EXPECT_EQ(player.GetAttribute(2, &changed, nullptr, true), 1);
+  EXPECT_TRUE(changed);
 
   player.race = 1;
+  player.skills[8] = 10;
+  EXPECT_FALSE(player.CanRaiseSkill(8));  // heal magic does not exist for the undead race
   player.skills[8] = 30;
   player.skills[12] = 30;
-  EXPECT_EQ(player.GetSkill(8), 0);  // heal magic does not exist for the undead race
+  EXPECT_EQ(player.GetSkill(8), 0);
   EXPECT_EQ(player.GetSkill(12), 30);
-  EXPECT_FALSE(player.CanRaiseSkill(8));
   EXPECT_FALSE(player.CanRaiseSkill(12));  // 30 is not below twice intelligence 15
   player.skills[12] = 29;
   EXPECT_TRUE(player.CanRaiseSkill(12));
@@ -196,6 +214,8 @@ TEST_F(PlayerEffects, MaximaCapacityAndResistances) {
   EXPECT_TRUE(b[5]);
   EXPECT_EQ(player.GetMaxMana(), 5 * 38);
   EXPECT_TRUE(player.GetMaxManaForDisplay(&display) > 0 && display);
+  display = false;
+  EXPECT_TRUE(player.GetMaxHpForDisplay(&display) > 0 && display);
 }
 
 TEST_F(PlayerEffects, PercentagesOfCursedMaxima) {
@@ -293,6 +313,9 @@ TEST_F(PlayerEffects, ArmourClassAndBlocking) {
   chain->count = 1000;  // worn to half: the rating scales with the condition
   EXPECT_EQ(player.GetArmorClass(nullptr, 1), 20 * (5 + 3) / 33 + 4 + 1 + 5);
   chain->count = 2000;
+  player.skills[6] = 40;  // from 33 on the skill adds to the rating
+  EXPECT_EQ(player.GetArmorClass(nullptr, 1), 11 + 7 * 11 / 66 + 4 + 1 + 5);
+  player.skills[6] = 20;
 
   // A shield blocks a blow by the block skill: at 30 or less one roll below it doubles the shield.
   player.skills[1] = 20;
@@ -302,6 +325,14 @@ TEST_F(PlayerEffects, ArmourClassAndBlocking) {
     EXPECT_EQ(player.GetArmorClassWhenHit(true), roll < 20 ? 18 : 16) << i;
     EXPECT_EQ(player.practice[1], before + (roll < 20)) << i;
   }
+  // At 30, with its bonus, still one roll.
+  player.skills[1] = 25;
+  player.AddEffect(kSourceSpell, nullptr, 5, 0, 1, 1, nullptr);
+  for (int i = 0; i < 40; ++i) {
+    const i32 roll = mirror.Next(100);
+    EXPECT_EQ(player.GetArmorClassWhenHit(true), roll < 30 ? 18 : 16) << i;
+  }
+  player.CureEffect(1);
   // Above 30: below half the skill triples it, else below two thirds doubles it.
   player.skills[1] = 60;
   player.practice[1] = 254;

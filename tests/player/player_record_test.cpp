@@ -27,23 +27,48 @@ TEST_F(PlayerRecord, NewGameResetOnlyForTheGamesOwnWorld) {
   SItemType* sword = Type({"base_sword", "Sword", 1, 1});
   Quest("base_q", "Q");
   SAbility* ability = Ability("base_a", "A", {Effect(5, 10)});
+  Disease("base_d", "D", {});
+  SSpell* spell = Spell("base_s", "S", 2);
+  // The last game changed every field a new game starts afresh.
   auto dirty = [&] {
     player.name.Assign("Old");
+    player.portrait.Assign("bres_head2");
+    player.sex = 0;
+    player.hp = 7;
+    player.mana = 8;
     player.level = 7;
     player.xp = 20000;
+    player.peakXp = 30000;
+    player.restorableXp = 900;
+    player.nextLevelXp = 40000;
+    player.xpTable[2] = 1;
     player.money = 5;
-    player.attributes[4] = 40;
-    player.skills[3] = 50;
-    player.practice[3] = 9;
+    for (u32 a = 0; a <= 5; ++a) {
+      player.attributes[a] = u16(30 + a);
+      player.attributeAllowance[a] = 2;
+    }
+    player.attributePoints = 5;
+    for (u8& m : player.majorSkills) m = 20;
+    for (u8& m : player.minorSkills) m = 1;
+    player.skillPoints = 10;
+    for (u32 k = 0; k <= kPlayerSkills; ++k) {
+      player.skills[k] = u16(50 + k);
+      player.practice[k] = 9;
+      player.skillAllowance[k] = 2;
+    }
     player.fame = -300;
     player.race = 4;
+    player.crime = 12;
     player.permanentPotionTaken = 1;
     Carry(sword, true);
     player.AddQuest("base_q");
     player.AddAbility("base_a", false);
+    player.Infect("base_d");
     player.AddReadItemName("base_book");
     player.GrowMarkedPositions();
     player.AddEffect(kSourceSpell, nullptr, 5, 10, 10, 0, nullptr);
+    player.AddEffect(kSourceCondition, nullptr, 3, 0, 26, 0, nullptr);
+    player.AddKnownSpell(spell);
     state.events.DeleteAll();
   };
   dirty();
@@ -57,27 +82,42 @@ TEST_F(PlayerRecord, NewGameResetOnlyForTheGamesOwnWorld) {
   player.ResetForNewGame();
   EXPECT_STREQ(player.name.CStr(), "Player");
   EXPECT_STREQ(player.portrait.CStr(), "bres_head34");
+  EXPECT_EQ(player.sex, 1);
   EXPECT_EQ(player.level, 1);
   EXPECT_EQ(player.xp, 0u);
+  EXPECT_EQ(player.peakXp, 0u);
+  EXPECT_EQ(player.restorableXp, 0u);
+  EXPECT_EQ(player.xpTable[2], 400u);
   EXPECT_EQ(player.nextLevelXp, 400u);
   EXPECT_EQ(player.hp, 100);
   EXPECT_EQ(player.mana, 100);
   EXPECT_EQ(player.money, 100u);
   EXPECT_EQ(player.race, 2u);
   EXPECT_EQ(player.fame, 0);
+  EXPECT_EQ(player.crime, 0u);
   EXPECT_EQ(player.permanentPotionTaken, 0);
-  EXPECT_EQ(player.GetAttribute(4), 15);
-  EXPECT_EQ(player.GetSkill(3), 10);
-  EXPECT_EQ(player.practice[3], 0);
-  EXPECT_EQ(player.majorSkills[5], 6);
-  EXPECT_EQ(player.minorSkills[13], 20);
+  for (u32 a = 0; a <= 5; ++a) {
+    EXPECT_EQ(player.attributes[a], 15) << a;
+    EXPECT_EQ(player.attributeAllowance[a], 0) << a;
+  }
+  EXPECT_EQ(player.attributePoints, 0);
+  for (u32 i = 0; i < 6; ++i) EXPECT_EQ(player.majorSkills[i], i + 1) << i;
+  for (u32 i = 0; i < 14; ++i) EXPECT_EQ(player.minorSkills[i], i + 7) << i;
+  EXPECT_EQ(player.skillPoints, 0);
+  for (u32 k = 0; k <= kPlayerSkills; ++k) {
+    EXPECT_EQ(player.skills[k], 10) << k;
+    EXPECT_EQ(player.practice[k], 0) << k;
+    EXPECT_EQ(player.skillAllowance[k], 0) << k;
+  }
   EXPECT_EQ(player.inventory.GetItemCount(), 0);
-  EXPECT_EQ(player.GetMainWeapon(), nullptr);
+  for (u32 slot = 1; slot <= kEquipmentSlots; ++slot) EXPECT_EQ(player.Equipped(slot), nullptr) << slot;
   EXPECT_FALSE(player.HasQuest("base_q"));
   EXPECT_FALSE(player.HasAbility("base_a"));
   EXPECT_EQ(rules.abilities.FindByName("base_a"), ability);  // the world's record stays
+  EXPECT_FALSE(player.HasDisease(nullptr));
   EXPECT_FALSE(player.HasReadItem("base_book"));
   EXPECT_EQ(player.markedPositions.Count(), 0);
+  EXPECT_FALSE(player.KnowsAnySpell());
   for (u32 c = 1; c < kEffectCategories; ++c) EXPECT_TRUE(player.effects[c].IsEmpty()) << c;
   // No current world: nothing.
   player.level = 3;
@@ -99,6 +139,8 @@ TEST_F(PlayerRecord, InventoryAndEquipmentQueries) {
   EXPECT_EQ(player.CountItems("base_arrows"), 1u);
   EXPECT_EQ(player.CountItems("base_none"), 0u);
   EXPECT_FALSE(player.HasQuiver());
+  Carry(Type({"base_key", "Key", 11, 1}));
+  EXPECT_FALSE(player.HasQuiver());  // a key is no set of lock picks
   Carry(picks);
   EXPECT_TRUE(player.HasQuiver());  // the test of lock picks
 
@@ -123,6 +165,11 @@ TEST_F(PlayerRecord, InventoryAndEquipmentQueries) {
   quiver->count = 0;
   player.UseCharge(quiver);
   EXPECT_EQ(quiver->count, 0);
+  // Every missile weapon shoots what slot 12 holds; a throwing weapon does not.
+  for (u8 subtype : {10, 12, 8}) {
+    Carry(Type({"base_missile", "Missile", 1, subtype}), true);
+    EXPECT_EQ(player.GetSecondaryWeapon(), subtype == 8 ? nullptr : quiver) << int(subtype);
+  }
 }
 
 TEST_F(PlayerRecord, FoodAlignmentAndEnchantability) {
@@ -143,6 +190,10 @@ TEST_F(PlayerRecord, FoodAlignmentAndEnchantability) {
   EXPECT_TRUE(player.HasFoodAndWater());
   player.race = 3;
   EXPECT_TRUE(player.HasFoodAndWater());
+  player.inventory.DeleteAllItems();
+  Carry(bread);
+  Carry(Type({"base_wine", "Wine", 14, 3}));
+  EXPECT_FALSE(player.HasFoodAndWater());  // water is subtype 2 alone
 
   SItemType* good = Type({"base_good", "Holy mace", 1, 5});
   good->alignment = 1;
@@ -155,6 +206,7 @@ TEST_F(PlayerRecord, FoodAlignmentAndEnchantability) {
   EXPECT_FALSE(player.MeetsItemAlignment(good));
   EXPECT_TRUE(player.MeetsItemAlignment(evil));
   EXPECT_FALSE(player.MeetsItemAlignment(bread));  // only weapons, armour and accessories
+  EXPECT_FALSE(player.MeetsItemAlignment(Type({"base_tome", "Tome", 5, 1})));
 
   EXPECT_FALSE(player.HasEnchantableItem());
   SItemType* blank = Type({"base_blank", "Blank", 9, 3});
@@ -164,6 +216,20 @@ TEST_F(PlayerRecord, FoodAlignmentAndEnchantability) {
   EXPECT_TRUE(player.HasEnchantableItem());
   scroll->enchantments = Enchant({Effect(5, 3)});
   EXPECT_FALSE(player.HasEnchantableItem());  // already enchanted
+  // By class and subtype, alone in the pack with room for an enchantment.
+  const struct {
+    u8 itemClass, subtype;
+    bool typeEnchanted, enchantable;
+  } kinds[] = {{1, 1, false, true}, {4, 2, false, true},  {3, 4, false, true},   {9, 5, false, true},
+               {9, 4, false, false}, {9, 1, false, false}, {10, 1, false, false}, {4, 1, true, false}};
+  for (const auto& k : kinds) {
+    player.inventory.DeleteAllItems();
+    SItemType* t = Type({"base_thing", "Thing", k.itemClass, k.subtype});
+    t->enchantCapacity = 50;
+    if (k.typeEnchanted) t->enchantment = Enchant({Effect(5, 3)});
+    Carry(t);
+    EXPECT_EQ(player.HasEnchantableItem(), k.enchantable) << int(k.itemClass) << "/" << int(k.subtype);
+  }
 }
 
 TEST_F(PlayerRecord, QuestsDiseasesSpellsAndMarkedPositions) {
@@ -199,6 +265,8 @@ TEST_F(PlayerRecord, QuestsDiseasesSpellsAndMarkedPositions) {
   EXPECT_TRUE(player.KnowsAnySpell());
   player.ClearKnownSpells();
   EXPECT_FALSE(player.KnowsSpell("base_heal"));
+  player.AddKnownSpell(Spell("base_gift", "Gift", 7));
+  EXPECT_FALSE(player.KnowsAnySpell());  // school 7 casts nothing
 
   player.AddReadItemName("base_book");
   player.AddReadItemName("base_book");
@@ -216,6 +284,10 @@ TEST_F(PlayerRecord, QuestsDiseasesSpellsAndMarkedPositions) {
   player.attributes[4] = 10;
   player.GrowMarkedPositions();
   EXPECT_EQ(player.markedPositions.Count(), 5);
+  player.attributes[4] = 15;
+  player.AddEffect(kSourceSpell, nullptr, 15, 0, 2, 4, nullptr);  // intellect with its bonus
+  player.GrowMarkedPositions();
+  EXPECT_EQ(player.markedPositions.Count(), 6);
   SMapArea map;
   map.name.Set("base_0101");
   map.title = "Meadow";

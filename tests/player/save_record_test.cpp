@@ -126,6 +126,7 @@ class SaveRecord : public PlayerTest {
     player.Infect("base_rot");
     player.AddReadItemName("base_potion");
     player.AddEffect(kSourceItem, potion, 7, 20, 5, 0, nullptr);
+    player.AddEffect(kSourceItem, potion, 2, 15, 2, 4, nullptr);  // intellect: a sub-kind
     player.AddEffect(kSourceSpell, stone, 4, 30, 11, 0, "stone");
     player.AddEffect(kSourceCondition, nullptr, 2, 9, 26, 0, nullptr);
     TakeEvents();
@@ -207,6 +208,123 @@ TEST_F(SaveRecord, EveryVersionReadsIntoTheSamePlayer) {
   EXPECT_LT(record.size(), size116);
 }
 
+// Every edge of the layout: a record written at one version reads back into the same player at every
+// version of its layout, and not at a version across an edge (86 | 87..89 | 90..114 | 115 | 116).
+TEST_F(SaveRecord, EachVersionEdgeChangesTheLayout) {
+  const struct {
+    u32 version, layout;
+  } versions[] = {{86, 0}, {87, 1}, {89, 1}, {90, 2}, {114, 2}, {115, 3}, {116, 4}};
+  auto blank = [&] {
+    player.ClearLists();
+    player.name.Assign("Someone else");
+    player.permanentPotionTaken = 0;
+  };
+  for (const auto& w : versions) {
+    blank();
+    MakeCharacter();
+    player.permanentPotionTaken = 1;
+    AddMarkedPosition();
+    Save(w.version);
+    blank();
+    ASSERT_TRUE(Load(w.version)) << w.version;
+    const std::string kept = Dump(player);
+    for (const auto& r : versions) {
+      if (r.version == w.version) continue;
+      blank();
+      const bool same = Load(r.version) && Dump(player) == kept;
+      EXPECT_EQ(same, r.layout == w.layout) << "written at " << w.version << ", read at " << r.version;
+    }
+  }
+}
+
+// The bytes of the record up to the inventory, field by field, in the newest layout and in the oldest.
+TEST_F(SaveRecord, TheFieldsByteByByte) {
+  struct Expected {
+    Bytes b;
+    void Byte(u32 v) { b.push_back(u8(v)); }
+    void Pad(size_t n) {
+      while (b.size() % n) b.push_back(0);
+    }
+    void U16(u32 v) {
+      Pad(2);
+      Byte(v), Byte(v >> 8);
+    }
+    void U32(u32 v) {
+      Pad(4);
+      Byte(v), Byte(v >> 8), Byte(v >> 16), Byte(v >> 24);
+    }
+    void Text(const char* t) {
+      while (*t) Byte(u8(*t++));
+      Byte(0);
+    }
+    void Counter(u32 v, bool wide) { wide ? U16(v) : Byte(v); }
+  };
+  player.name.Assign("Ada");
+  player.portrait.Assign("p");
+  player.sex = 0;
+  player.hp = 33;
+  player.mana = 21;
+  player.level = 4;
+  player.xp = 1600;
+  player.peakXp = 1700;
+  player.restorableXp = 100;
+  player.nextLevelXp = 2500;
+  player.money = 1234;
+  player.fame = -5;
+  player.crime = 7;
+  player.race = 3;
+  player.permanentPotionTaken = 1;
+  for (u32 a = 0; a <= 5; ++a) player.attributes[a] = u16(10 + a), player.attributeAllowance[a] = u16(20 + a);
+  player.attributePoints = 2;
+  for (u32 i = 0; i < 6; ++i) player.majorSkills[i] = u8(i + 1);
+  for (u32 i = 0; i < 14; ++i) player.minorSkills[i] = u8(i + 7);
+  player.skillPoints = 3;
+  for (u32 k = 1; k <= kPlayerSkills; ++k)
+    player.skills[k] = u16(30 + k), player.skillAllowance[k] = u16(50 + k), player.practice[k] = u16(70 + k);
+  player.AddKnownSpell(stone);
+  player.AddQuest("base_quest");
+  player.EndQuest("base_quest", false);
+  TakeEvents();
+  for (u32 version : {116u, 86u}) {
+    SCOPED_TRACE(version);
+    const bool wide = version == 116;
+    Expected e;
+    e.Byte('2'), e.Byte('Y'), e.Text("Ada"), e.Text("p"), e.Byte(0);
+    e.U16(33);
+    if (!wide) e.U16(0);
+    e.U16(21);
+    if (!wide) e.U16(0);
+    e.Byte(4);
+    for (u32 v : {1600u, 1700u, 100u, 2500u, 1234u}) e.U32(v);
+    e.U16(0xFFFB);
+    e.U32(7), e.U32(3);
+    if (wide) e.Byte(1);
+    e.Byte('Z');
+    for (u32 a = 1; a <= 5; ++a) e.Counter(10 + a, wide);
+    e.Counter(2, wide);
+    for (u32 a = 0; a <= 5; ++a) e.Counter(20 + a, wide);
+    e.Byte('[');
+    for (u32 i = 1; i <= 20; ++i) e.Byte(i);
+    e.Counter(3, wide);
+    for (u32 k = 1; k <= 20; ++k) e.Counter(50 + k, wide);
+    for (u32 k = 1; k <= 20; ++k) e.Counter(30 + k, wide);
+    for (u32 k = 1; k <= 20; ++k) e.U16(70 + k);
+    e.Byte('\\');
+    for (u32 school = 1; school <= 7; ++school) {
+      e.U16(school == 2 ? 1 : 0);
+      if (school == 2) e.U16(1);  // the spell's index: entry 0 is no spell
+    }
+    e.Byte(']');
+    e.U16(1), e.Text("base_quest"), e.Byte(2);
+    e.Byte('^');
+    for (u32 slot = 1; slot <= 13; ++slot) e.U16(0xFFFF);
+    e.Byte('_');
+    Save(version);
+    ASSERT_GE(record.size(), e.b.size());
+    EXPECT_EQ(Bytes(record.begin(), record.begin() + std::ptrdiff_t(e.b.size())), e.b);
+  }
+}
+
 // Equipment effects are not saved but come back through the equipment; an item type, spell, quest,
 // ability or disease the world no longer has is dropped with whatever named it; a saved hp of 0 loads
 // as 1.
@@ -216,11 +334,15 @@ TEST_F(SaveRecord, WhatTheWorldLacksIsDroppedAndHpZeroLoadsAsOne) {
   Save(116);
   core.world.items.types.Remove(potion);
   rules.spells.records.Remove(stone);
+  SQuest* quest = rules.quests.FindByName("base_quest");
+  rules.quests.records.Remove(quest);
   ASSERT_TRUE(Load(116));
   EXPECT_EQ(player.hp, 1);
   const std::string d = Dump(player);
   EXPECT_EQ(d.find("base_potion"), std::string::npos) << d;
   EXPECT_EQ(d.find("base_stone"), std::string::npos) << d;
+  EXPECT_FALSE(player.HasQuest("base_quest"));
+  delete quest;
   EXPECT_NE(d.find("6/1/-/2/0/0/-"), std::string::npos) << "the boots' effect comes back: " << d;
   EXPECT_NE(d.find("23/6/-/2/10/0/-"), std::string::npos) << "the condition stays: " << d;
   EXPECT_NE(d.find("equipped 5:0 11:1"), std::string::npos) << "the slots follow their items: " << d;
