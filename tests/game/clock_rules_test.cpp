@@ -173,11 +173,12 @@ TEST(ClockRules, TimeReachesOnlyTheMonstersAwakeNearThePlayer) {
   SMapMonster* near = w.Sleeper(rat, 17, 15);
   SMapMonster* edge = w.Sleeper(rat, 24, 10);  // seven cells on both axes
   SMapMonster* beyond = w.Sleeper(rat, 17, 25);
+  SMapMonster* beyondEast = w.Sleeper(rat, 25, 17);
   SMapMonster* townsman = w.Sleeper(person, 16, 17);
   SMapMonster* asleep = w.Sleeper(rat, 18, 18);
   SMapMonster* awake = w.Sleeper(rat, 16, 16);
   SMapMonster* unbound = w.Sleeper(rat, 18, 16);  // bound to an object the area lacks
-  for (SMapMonster* m : {near, edge, beyond, townsman, asleep, awake, unbound}) ASSERT_NE(m, nullptr);
+  for (SMapMonster* m : {near, edge, beyond, beyondEast, townsman, asleep, awake, unbound}) ASSERT_NE(m, nullptr);
   asleep->objectId = 7;
   awake->objectId = 8;
   unbound->objectId = 9;
@@ -187,7 +188,8 @@ TEST(ClockRules, TimeReachesOnlyTheMonstersAwakeNearThePlayer) {
     const char* what;
     const SMapMonster* monster;
     i32 left;
-  } minute[] = {{"near", near, 99},          {"seven cells off", edge, 99}, {"eight cells off", beyond, 100},
+  } minute[] = {{"near", near, 99},          {"seven cells off", edge, 99}, {"eight rows off", beyond, 100},
+                {"eight columns off", beyondEast, 100},
                 {"a person", townsman, 100}, {"switched off", asleep, 100}, {"switched on", awake, 99},
                 {"bound to nothing", unbound, 99}};
   for (const auto& c : minute) EXPECT_EQ(w.Left(c.monster), c.left) << c.what;

@@ -42,6 +42,60 @@ TEST(GameStateRules, ANewGameStartsDryOnItsStartPositionUnderItsHoursSky) {
   EXPECT_EQ(s.view.fogColor, noonFog);
 }
 
+// Nothing of the game before carries into a new one: the facing, the day, the weather and its sky, a
+// prison sentence, a transition or actions under way, the fight's danger. Two new games, one after a
+// game left as it began and one after a game left in the middle of everything, start alike. (Both start
+// on a spot that does not turn the arriving player, so that the facing is the game state's own.)
+TEST(GameStateRules, ANewGameKeepsNothingOfTheGameBefore) {
+  WalkGame w;
+  SStateGame& s = w.state();
+  SGameCore& core = w.core();
+  struct Start {
+    i32 facing;
+    u32 minutes;
+  };
+  auto newGame = [&](bool untidy) {
+    EXPECT_TRUE(w.Enter("base_out0101", 10, 10, untidy ? 270 : 0, untidy ? 9 * 1440 + 13 * 60 : 0));
+    if (untidy) {
+      s.weather = 95;
+      s.forcedSky.Assign("bres_sky-thunder");
+      s.imprisoned = 1;
+      s.sentenceBegan = 9 * 1440 + 12 * 60;
+      s.prisonMap.Assign("base_out0101_jail");
+      s.dangerCountdown = 4;
+      auto* hit = new SActionRecord;
+      hit->kind = kActionHitIndicator;
+      s.actions.Add(hit);
+      s.subMode = SStateGame::kTransition;
+    }
+    EXPECT_EQ(core.saveGame.StartNewGame(nullptr), 1);
+    core.player.startPosition.Assign("base_obj_bell");
+    // The game state entered for the new game, as its first frame is drawn.
+    EXPECT_TRUE(core.BeginFrame());
+    s.Leave(kStateGame);
+    s.Enter(1, 0, 0, 0);
+    core.Present();
+    EXPECT_EQ(s.subMode, SStateGame::kWalking);
+    EXPECT_EQ(s.actions.Count(), 0u);
+    w.game.frame(2);
+    return Start{s.facing, s.window.minutes};
+  };
+  const Start tidy = newGame(false);
+  ASSERT_EQ(s.window.CurrentArea(), core.CurrentWorld()->FindMap("base_out0101")) << "the bell's map";
+  const Start after = newGame(true);
+  EXPECT_EQ(after.facing, tidy.facing);
+  EXPECT_EQ(after.minutes, tidy.minutes);
+  EXPECT_EQ(s.GetDay(), 1u);
+  EXPECT_EQ(s.weather, 0);
+  EXPECT_STREQ(s.forcedSky.CStr(), "");
+  EXPECT_EQ(s.imprisoned, 0u);
+  EXPECT_EQ(s.sentenceBegan, 0u);
+  EXPECT_STREQ(s.prisonMap.CStr(), "");
+  EXPECT_EQ(s.dangerCountdown, 0);
+  EXPECT_STRNE(s.musicName.CStr(), "bmus_fight");
+  EXPECT_TRUE(w.Settle()) << "nothing left under way";
+}
+
 // A quarter turn takes 5 frames of 18 degrees on the large screens (modes 9, 10, 11, 14, 15 and 16), 9 of
 // 10 on the others.
 TEST(GameStateRules, TheLargeScreensTurnInFiveSteps) {

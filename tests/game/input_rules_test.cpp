@@ -132,6 +132,36 @@ TEST(InputRules, TheBagsZoneIsTheViewsLowestThreeTenths) {
   }
 }
 
+// The view's last column and row take the hand's taps; the first pixel right of the view or below it is
+// the head-up display's, and the people ahead are not spoken to from there.
+TEST(InputRules, TheViewsEdgesBelongToTheHandsAndNoFurther) {
+  TwoAhead t;
+  ASSERT_TRUE(t.Ready());
+  SStateGame& s = t.w.state();
+  const SWorldView& v = s.view;
+  const i32 right = v.viewX + v.viewWidth, bottom = v.viewY + v.viewHeight;
+  const struct {
+    const char* what;
+    i32 x, y;
+    bool hand;
+  } cases[] = {
+      {"the last column", right - 1, v.viewY + v.viewHeight / 3, true},
+      {"the first column right of the view", right, v.viewY + v.viewHeight / 3, false},
+      {"the last row", v.viewX + v.viewWidth / 3, bottom - 1, true},
+      {"the first row below the view", v.viewX + v.viewWidth / 3, bottom, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(t.w.Settle());
+    t.w.game.frame();
+    // Away from the hand pictures, whose taps choose a hand.
+    s.handZones[0].enabled = s.handZones[1].enabled = 0;
+    const u32 next = s.OnPen(c.x, c.y, 1, 0);
+    s.OnPen(c.x, c.y, 0, 0);
+    EXPECT_EQ(next == u32(kStateDialog), c.hand);
+  }
+}
+
 // A head-up command presses its own movement button and releases the others.
 TEST(InputRules, ACommandPressesItsOwnMovementButtonOnly) {
   WalkGame w;
@@ -215,7 +245,8 @@ TEST(InputRules, ARestInTheOpenEndsUnderTheSkyAndSongOfItsLastHour) {
 }  // namespace
 
 // A person in the player's own cell is spoken to when standing on the side the player faces; behind the
-// player, the hand reaches past to the cell ahead, where nobody stands.
+// player, the hand reaches past to the cell ahead, where nobody stands. The cell's very centre counts as
+// behind whatever the facing; a step past it, ahead.
 TEST(InputRules, APersonInThePlayersOwnCellIsSpokenToOnlyAhead) {
   TwoAhead t;
   ASSERT_TRUE(t.Ready());
@@ -231,18 +262,24 @@ TEST(InputRules, APersonInThePlayersOwnCellIsSpokenToOnlyAhead) {
   s.BuildMonsterSprites();
   u16* draw = s.scene.Monster(t.first->displayIndex);
   ASSERT_NE(draw, nullptr);
-  // By facing: the place in the cell a quarter ahead of the centre.
+  // By facing: the place in the cell a quarter ahead of the centre, and the first one ahead of it.
   const struct {
     i32 facing;
-    u16 x, y;
-  } facings[] = {{0, 32768, 16384}, {90, 16384, 32768}, {180, 32768, 49152}, {270, 49152, 32768}};
+    u16 x, y, nextX, nextY;
+  } facings[] = {{0, 32768, 16384, 32768, 32767},
+                 {90, 16384, 32768, 32767, 32768},
+                 {180, 32768, 49152, 32768, 32769},
+                 {270, 49152, 32768, 32769, 32768}};
+  enum Place { kAhead, kBehind, kCentre, kJustAhead };
   for (const auto& f : facings)
-    for (bool ahead : {true, false}) {
-      SCOPED_TRACE(testing::Message() << f.facing << (ahead ? " ahead" : " behind"));
+    for (Place place : {kAhead, kBehind, kCentre, kJustAhead}) {
+      SCOPED_TRACE(testing::Message() << f.facing << " at place " << place);
       s.facing = f.facing;
       t.first->flags = u8((t.first->flags & ~0x18) | ((f.facing / 90 + 2) % 4) << 3);  // facing the player
-      draw[MonsterDraw::kX] = ahead ? f.x : u16(65536 - f.x);
-      draw[MonsterDraw::kY] = ahead ? f.y : u16(65536 - f.y);
+      const u16 x[] = {f.x, u16(65536 - f.x), 32768, f.nextX}, y[] = {f.y, u16(65536 - f.y), 32768, f.nextY};
+      draw[MonsterDraw::kX] = x[place];
+      draw[MonsterDraw::kY] = y[place];
+      const bool ahead = place == kAhead || place == kJustAhead;
       EXPECT_EQ(s.UseHand(-1, 1), ahead ? u32(kStateDialog) : 0u);
     }
 }

@@ -4,12 +4,14 @@
 // behaviour, the picture of each animation state and side, and the one generator the game hands out.
 #include "MonsterWindow.h"
 #include "core/SGameCore.h"
+#include "foundation/SStream.h"
 #include "player/SPlayer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <climits>
+#include <vector>
 
 namespace {
 
@@ -435,6 +437,68 @@ TEST(MonsterRules, TheGameTheWindowAndTheKindsDrawFromOneGenerator) {
   w.Seed(9);
   for (int i = 0; i < 20; ++i) second.push_back(person.PickVoice(*w.state.window.Random()));
   EXPECT_EQ(first, second);
+}
+
+// The template's record as older data stores it, field by field: texts dropped before version 94 and
+// from 22 to 104, the talk from 21, the behaviour from 79, the cast palette from 80, the theft difficulty
+// from 88, the wide placement from 96, the second-layer blocking from 97. Each edge read on both sides.
+TEST(MonsterRules, TheTemplatesRecordByDataVersion) {
+  auto write = [](u32 v) {
+    SStream s;
+    EXPECT_TRUE(s.OpenForWriteOwned(512));
+    auto text = [&s](const char* t) { s.SerializeString(t); };
+    s.SerializeMarker(31);
+    text("base_ghoul");
+    text("bres_nobody");
+    text("Ghoul");
+    text("bres_ghoullook");
+    if (v < 94) text("old look");
+    if (v > 20) text("base_ghoultalk");
+    if (v >= 22 && v <= 104)
+      for (const char* t : {"one", "two", "three"}) text(t);
+    for (u16 none : {u16(0), u16(0)}) {  // no effects, no items
+      s.Align(2);
+      s.SerializeU16(none);
+    }
+    for (u16 n : {u16(3), u16(9), u16(4), u16(40), u16(55), u16(11), u16(12), u16(13), u16(14), u16(7)}) {
+      s.Align(2);
+      s.SerializeU16(n);
+    }
+    for (u8 b : {u8(3), u8(5), u8(4)}) s.SerializeByte(b);  // kind, level, flags
+    u8 behaviour = 2, theft = 17, wide = 1, layer2 = 1;
+    if (v > 78) s.SerializeByte(behaviour);
+    if (v > 79) text("bres_pal-ghoul");
+    if (v > 87) s.SerializeByte(theft);
+    if (v > 95) s.SerializeByte(wide);
+    if (v > 96) s.SerializeByte(layer2);
+    u8 after = 0xEE;  // what follows the record must stay unread
+    s.SerializeByte(after);
+    return std::vector<u8>(s.Data(), s.Data() + s.BytesUsed());
+  };
+  for (u32 v : {20u, 21u, 22u, 78u, 79u, 80u, 87u, 88u, 93u, 94u, 95u, 96u, 97u, 104u, 105u, 110u}) {
+    SCOPED_TRACE(v);
+    const std::vector<u8> bytes = write(v);
+    SStream in;
+    in.OpenForRead(bytes.data(), u32(bytes.size()));
+    SMonster t;
+    t.Serialize(in, v, nullptr);
+    ASSERT_TRUE(in.Ok());
+    EXPECT_STREQ(t.name.Text(), "base_ghoul");
+    EXPECT_STREQ(t.normalLookName, "bres_ghoullook");
+    EXPECT_STREQ(t.talk ? t.talk : "", v > 20 ? "base_ghoultalk" : "");
+    EXPECT_EQ(t.maxHp, 40);
+    EXPECT_EQ(t.spareValue, 7);
+    EXPECT_EQ(t.kind, 3);
+    EXPECT_EQ(t.flags, 4);
+    EXPECT_EQ(t.behaviour, v > 78 ? 2 : 1);
+    EXPECT_STREQ(t.castPalette ? t.castPalette : "", v > 79 ? "bres_pal-ghoul" : "");
+    EXPECT_EQ(t.theftDifficulty, v > 87 ? 17 : 0);
+    EXPECT_EQ(t.widePlacement, v > 95 ? 1 : 0);
+    EXPECT_EQ(t.layer2Blocking, v > 96 ? 1 : 0);
+    u8 next = 0;
+    in.SerializeByte(next);
+    EXPECT_EQ(next, 0xEE) << "the whole record read, and no more";
+  }
 }
 
 }  // namespace

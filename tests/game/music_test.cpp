@@ -173,6 +173,50 @@ TEST(GameMusic, EachLayerSoundsFromItsOwnWalls) {
   }
 }
 
+// The ambience listens in the 15 x 15 square around the player: a sounding wall decoration and a
+// marker seven rows or columns away are heard (faintly), eight away are not.
+TEST(GameMusic, AmbienceIsHeardSevenCellsAwayButNotEight) {
+  WalkGame w(WithSound());
+  ASSERT_TRUE(w.Enter("base_dungeon1", 17, 17, 0, 12 * 60));
+  SStateGame& s = w.state();
+  SMapObjectTypeTable& types = w.core().world.mapObjectTypes;
+  SMapObjectType* decor = types.FindType("base_signwords");
+  SMapObjectType* wall = types.FindType("base_wallstone");
+  SMapObjectType* birds = types.FindType("base_birds");  // a marker that sounds by day
+  ASSERT_TRUE(decor && wall && birds);
+  decor->texts[1] = "bsnd_thunderclose";  // heard nowhere else down here
+  s.UpdateAmbient();
+  ASSERT_EQ(s.ambientMarker, nullptr) << "the cellar has no marker of its own";
+  const struct {
+    i32 dx, dy;
+    bool heard;
+  } cases[] = {{0, -7, true},  {0, 7, true},  {-7, 0, true},  {7, 0, true},  {7, 7, true},  {-7, -7, true},
+               {0, -8, false}, {0, 8, false}, {-8, 0, false}, {8, 0, false}, {8, 7, false}, {7, -8, false}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(testing::Message() << "at (" << k.dx << ", " << k.dy << ")");
+    const i32 x = 17 + k.dx, y = 17 + k.dy;
+    SMapCell& c = *s.window.Cell(x, y);
+    const SMapCell kept = c;
+    c.centreType = wall;
+    c.centreObjectId = 0;
+    c.sideType[1] = decor;
+    c.sideObjectId[1] = 0;
+    w.MarkSounds();
+    s.UpdateAmbient();
+    std::vector<std::string> loops;
+    for (const std::string& l : Requests(w, "loop"))
+      if (l.rfind("bsnd_thunderclose", 0) == 0) loops.push_back(l);
+    EXPECT_EQ(loops, k.heard ? std::vector<std::string>{"bsnd_thunderclose@1"} : std::vector<std::string>{});
+    c.centreType = birds;
+    s.UpdateAmbient();
+    EXPECT_EQ(s.ambientMarker, k.heard ? birds : nullptr);
+    if (k.heard) {
+      EXPECT_EQ(std::make_pair(s.ambientX, s.ambientY), std::make_pair(x, y));
+    }
+    c = kept;
+  }
+}
+
 TEST(GameMusic, TheTownsSoundsAndItsMarkerByDayAndNight) {
   WalkGame w(WithSound());
   ASSERT_TRUE(w.Enter("base_out0101", 12, 11, 0, 12 * 60));

@@ -199,10 +199,24 @@ TEST(GameState, PendingMonsterAttacksAreFoundByMonster) {
 TEST(GameState, ATapOnTheAutomapOpensTheWorldMapUnlessTheViewMoves) {
   GameRig rig;
   ASSERT_TRUE(rig.Enter("base_out0101", 17, 17, 0));
-  rig.state.stepping = 1;
-  EXPECT_EQ(rig.state.OnCommand(SStateGame::kAutomapId), 0u);
-  EXPECT_EQ(rig.state.subDialog, nullptr);
-  rig.state.stepping = 0;
+  // Not while the view steps or turns, nor while an action (a swing, a missile, a hit) is under way.
+  const struct {
+    u8 SStateGame::*flag;
+    const char* what;
+  } moving[] = {{&SStateGame::stepping, "stepping"}, {&SStateGame::turning, "turning"}};
+  for (const auto& m : moving) {
+    SCOPED_TRACE(m.what);
+    rig.state.*m.flag = 1;
+    EXPECT_EQ(rig.state.OnCommand(SStateGame::kAutomapId), 0u);
+    EXPECT_EQ(rig.state.subDialog, nullptr);
+    rig.state.*m.flag = 0;
+  }
+  auto* hit = new SActionRecord;
+  hit->kind = kActionHitIndicator;
+  rig.state.actions.Add(hit);
+  rig.state.OnCommand(SStateGame::kAutomapId);
+  EXPECT_EQ(rig.state.subDialog, nullptr) << "an action under way";
+  rig.state.actions.DeleteAll();
   rig.state.OnCommand(SStateGame::kAutomapId);
   EXPECT_EQ(rig.state.subDialog, &rig.state.mapDialog);
   EXPECT_EQ(rig.state.subMode, SStateGame::kWorldMap);

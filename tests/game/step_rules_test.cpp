@@ -228,6 +228,10 @@ TEST(StepRules, FootstepsTheirEchoAndTheirFloor) {
   w.game.frame();
   EXPECT_EQ(w.Sounds(), (std::vector<std::string>{"bsnd_stepbarefoot-left", "bsnd_stepbarefoot-left"}))
       << "the echo two frames later";
+  std::vector<i32> volumes;
+  for (size_t i = w.soundMark; i < w.game.sounds().size(); ++i)
+    if (w.game.sounds()[i].what == "sound") volumes.push_back(w.game.sounds()[i].step);
+  EXPECT_EQ(volumes, (std::vector<i32>{10, 6})) << "the echo is quieter";
 
   // Bare feet in the lake.
   ASSERT_TRUE(w.Enter("base_out0101", 12, 22, 180));
@@ -274,6 +278,32 @@ TEST(StepRules, AStepOutdoorsMovesThePlayersPlaceOnTheWorldMap) {
   ASSERT_TRUE(w.Move(kForward));
   EXPECT_EQ(world.worldX, x);
   EXPECT_EQ(world.worldY, y - 1);
+}
+
+// A step over a tile's edge (window cell 27 going east or south, 7 going west or north) moves the window
+// to the neighbouring tile, where the player lands on the cell by the other edge; one cell short of the
+// edge the window stays. The town (01, 01) has the fields (02, 01) east and the road (01, 02) south.
+TEST(StepRules, TheTilesEdgeIsCrossedFromItsLastCellEachWay) {
+  WalkGame w;
+  const struct {
+    const char* from;
+    i32 x, y, facing;
+    const char* to;
+    i32 toX, toY;
+  } cases[] = {
+      {"base_out0101", 27, 7, 270, "base_out0201", 7, 7},  {"base_out0201", 7, 7, 90, "base_out0101", 27, 7},
+      {"base_out0101", 8, 27, 180, "base_out0102", 8, 7},  {"base_out0102", 8, 7, 0, "base_out0101", 8, 27},
+      {"base_out0101", 26, 7, 270, "base_out0101", 27, 7}, {"base_out0201", 8, 7, 90, "base_out0201", 7, 7},
+      {"base_out0101", 8, 26, 180, "base_out0101", 8, 27}, {"base_out0102", 8, 8, 0, "base_out0102", 8, 7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.from << " (" << c.x << ", " << c.y << ") facing " << c.facing);
+    ASSERT_TRUE(w.Enter(c.from, c.x, c.y, c.facing));
+    ASSERT_TRUE(w.Move(kForward));
+    EXPECT_STREQ(w.state().window.CurrentArea()->name.Text(), c.to);
+    EXPECT_EQ(w.state().window.playerX, c.toX);
+    EXPECT_EQ(w.state().window.playerY, c.toY);
+  }
 }
 
 // In the town's lake the water is three cells wide across a step west from (12, 24): the player swims

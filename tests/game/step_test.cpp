@@ -180,10 +180,16 @@ TEST(Step, AWebLeftBehindIsRebuiltAsTheStepStarts) {
   ASSERT_TRUE(w.Move(kForward));
   ASSERT_EQ(s.window.playerX, 3) << "the torn web lets the player in";
   u16* record = s.scene.Words(u32(3 + SMapWindow::kSize * 2), 1);
+  // The web as a player who is not in its cell sees it.
+  s.window.playerX = 2;
+  s.RebuildCell(3, 2);
+  s.window.playerX = 3;
+  const std::vector<u16> seen(record, record + MapRecord::kObjectWords);
+  ASSERT_NE(record[MapRecord::kPick], 0) << "a web is drawn";
   for (u32 i = 0; i < MapRecord::kObjectWords; ++i) record[i] = 0xAAAA;
   s.OnKey(kForward);
   ASSERT_TRUE(s.stepping);
-  EXPECT_NE(record[MapRecord::kPick], 0xAAAA) << "rebuilt at once";
+  EXPECT_EQ(std::vector<u16>(record, record + MapRecord::kObjectWords), seen) << "rebuilt at once, as left";
 }
 
 TEST(Step, FootstepsByFloorAndBoots) {

@@ -30,6 +30,13 @@ TEST(GameTick, TimersFireOnlyAfterTheirIntervalAcrossTheWrap) {
     // Just after a firing, across the wrap, nothing fires every frame.
     EXPECT_FALSE(s.TimerFires(7, last + 22)) << last;
   }
+  // The forced flag fires the fast sprite timer in the next frame, once: the flag goes with it.
+  SFrameTimer& fast = w.core().frameTimers[6];
+  const u32 fired = fast.counter;
+  s.forcedStep = 1;
+  w.game.frame();
+  EXPECT_EQ(fast.counter, fired + 1);
+  EXPECT_EQ(s.forcedStep, 0u);
 }
 
 TEST(GameTick, DeathComesBeforeAnythingElseEvenUnderABox) {
@@ -272,6 +279,12 @@ TEST(GameSky, TheNightSkyTurnsAndTheDaySkyStandsStill) {
     w.game.frame(100);
     EXPECT_EQ(sky() != before, night);
     EXPECT_EQ(v.skyAngle != angle, night);
+    // A sixteenth of a degree back at each firing of its timer.
+    const u32 firings = w.core().frameTimers[5].counter;
+    const i32 from = v.skyAngle;
+    w.game.frame(3);
+    const i32 turned = PositiveMod(from - v.skyAngle, 360 << 16);
+    EXPECT_EQ(turned, night ? i32(4096 * (w.core().frameTimers[5].counter - firings)) : 0);
   }
 }
 

@@ -21,10 +21,58 @@ TEST(Travel, TransitionKindsByName) {
                {"ladderup", 5}, {"Ladder Up", 5}, {"stairdown", 6}, {"stair down", 6}, {"stair up", 7},
                {"stairsup", 0}, {"", 0},          {nullptr, 0}};
   for (const auto& c : cases) EXPECT_EQ(TransitionKindFromName(c.word), c.kind) << (c.word ? c.word : "null");
-  EXPECT_EQ(TransitionLength(1), 10u);
-  EXPECT_EQ(TransitionLength(3), 20u);
-  EXPECT_EQ(TransitionLength(6), 40u);
-  EXPECT_EQ(TransitionLength(5), 50u);
+  // Frames of each kind's effect: none, the teleport, a hole, a fall, ladders down and up, stairs.
+  const u32 lengths[8] = {0, 10, 20, 20, 50, 50, 40, 40};
+  for (u32 kind = 0; kind < 8; ++kind) EXPECT_EQ(TransitionLength(kind), lengths[kind]) << kind;
+}
+
+// A teleport or position object turns the arriving player by its cell's facing bits: 1 north, 2 east,
+// 3 south, 4 west; other values leave the facing as it was.
+TEST(Travel, TheArrivalFacingByTheCellsBits) {
+  WalkGame w;
+  ASSERT_TRUE(w.Enter("base_dungeon1", 10, 10, 0));
+  SStateGame& s = w.state();
+  SMapCell& cell = *s.window.Cell(2, 2);  // the cellar's position
+  ASSERT_EQ(SMapWindow::TypeNumber(cell.centreType), 39);
+  const struct {
+    u8 bits;
+    i32 before, after;
+  } cases[] = {{1, 90, 0}, {2, 0, 270}, {3, 0, 180}, {4, 0, 90}, {0, 180, 180}, {5, 180, 180}, {7, 90, 90}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.bits));
+    cell.cellFlags = u8((cell.cellFlags & ~7) | c.bits);
+    s.facing = c.before;
+    s.TeleportToPosition("base_pos_cellar", 0);
+    ASSERT_EQ(s.window.playerX, 2);
+    EXPECT_EQ(s.facing, c.after);
+  }
+}
+
+// The teleport's fade toward white: the fog's start closes by six tenths of the view's end each frame,
+// the end by a tenth of what lies beyond two cells; red and blue a tenth of their way to white, green an
+// eleventh.
+TEST(Travel, TheTeleportsFadeStepsFromTheFogAndTheViewsEnd) {
+  WalkGame w;
+  ASSERT_TRUE(w.Enter("base_dungeon1", 10, 10, 0));
+  SStateGame& s = w.state();
+  const struct {
+    u16 fog;
+    i32 end;
+    i32 start, endStep, red, green, blue;
+  } cases[] = {{0x0000, 2352, 1411, 168, 25, 23, 25}, {0x8410, 1008, 604, 33, 12, 11, 12}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fog);
+    ASSERT_TRUE(w.game.waitUntil(GameHarness::gameIdle(), 40));
+    s.view.fogColor = c.fog;
+    s.nearDistance = c.end;
+    s.PlayTransitionSound("base_pos_cellar", 1);
+    EXPECT_EQ(s.fadeFogStartStep, c.start);
+    EXPECT_EQ(s.fadeFogEndStep, c.endStep);
+    EXPECT_EQ(s.fadeRedStep, c.red);
+    EXPECT_EQ(s.fadeGreenStep, c.green);
+    EXPECT_EQ(s.fadeBlueStep, c.blue);
+  }
+  ASSERT_TRUE(w.game.waitUntil(GameHarness::gameIdle(), 40));
 }
 
 // The colour of the view's centre on each presented frame, with the sub-mode and the map then.
