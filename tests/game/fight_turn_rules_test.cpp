@@ -200,6 +200,70 @@ TEST(FightTurnRules, TheReachOfTheDangerAndOfBusyMonsters) {
   EXPECT_TRUE(b.state.IsMonsterBusyNear());
 }
 
+// The fight records that keep the danger up: acting, casting and moving ones within four cells on both
+// axes; a record five off, or one that stays or strikes along a line, lets it run down.
+TEST(FightTurnRules, TheFightRecordsThatKeepTheDangerUp) {
+  const struct {
+    u8 kind;
+    i32 dx, dy;
+    bool danger;
+  } cases[] = {{kFightAct, 0, 4, true},     {kFightAct, 0, 5, false},    {kFightCast, -4, 4, true},
+               {kFightCast, 5, 0, false},   {kFightApproach, 4, -4, true}, {kFightFlee, -4, 0, true},
+               {kFightLineUp, 0, -4, true}, {kFightLineUp, -5, 1, false}, {kFightStay, 1, 1, false},
+               {kFightLine, 0, 2, false},   {kFightActed, 1, 0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << int(c.kind) << " at (" << c.dx << ", " << c.dy << ")");
+    FightRules w;
+    auto* r = new SFightRecord;
+    r->kind = c.kind;
+    r->currentX = i8(17 + c.dx);
+    r->currentY = i8(17 + c.dy);
+    w.state.fightList.Add(r);
+    w.state.dangerCountdown = 2;
+    w.state.UpdateDanger();
+    EXPECT_EQ(w.state.dangerCountdown, c.danger ? 4 : 1);
+  }
+}
+
+// The check pass of a step keeps its turn only when someone acts or stands in one of the eight cells round
+// the player; a fighter that only approaches from two cells off leaves nothing to run.
+TEST(FightTurnRules, ACheckPassKeepsItsTurnForAMonsterNextToThePlayer) {
+  const struct {
+    i32 x, y;
+    bool kept;
+  } cases[] = {{18, 16, true}, {16, 18, true}, {19, 16, false}, {16, 15, false}, {15, 18, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "(" << c.x << ", " << c.y << ")");
+    FightRules w;
+    SMapMonster* m = w.Place(w.Template(), c.x, c.y);
+    ASSERT_NE(m, nullptr);
+    w.Number();
+    w.state.ScanFightRange(true, 17, 17);
+    ASSERT_FALSE(w.Record(m) && w.Record(m)->Acts()) << "a melee fighter off the player's lines only approaches";
+    EXPECT_EQ(w.Record(m) != nullptr, c.kept);
+    EXPECT_EQ(w.state.standby, c.kept ? 1u : 0u);
+  }
+}
+
+// A turn takes in every monster of the 15 x 15 square round its centre: seven cells off on either axis,
+// not eight.
+TEST(FightTurnRules, ATurnReachesSevenCellsEachWay) {
+  const struct {
+    i32 x, y;
+    bool taken;
+  } cases[] = {{24, 17, true}, {10, 17, true},  {17, 24, true},  {17, 10, true}, {24, 24, true},
+               {25, 17, false}, {9, 17, false}, {17, 25, false}, {17, 9, false}, {10, 25, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "(" << c.x << ", " << c.y << ")");
+    FightRules w;
+    SMapMonster* m = w.Place(w.Template(), c.x, c.y);
+    ASSERT_NE(m, nullptr);
+    w.Number();
+    w.state.ScanFightRange(false, 0, 0);
+    EXPECT_EQ(w.Record(m) != nullptr, c.taken);
+  }
+}
+
 // The first of a cell's two monsters walks off: the one left moves into the first slot, on the cell and in
 // its render cell. Clearing the list forgets the monster the sounds were picked from.
 TEST(FightTurnRules, TheMonsterLeftBehindTakesTheFirstSlot) {

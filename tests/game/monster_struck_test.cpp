@@ -3,6 +3,7 @@
 // its reach and on a template without hit points, magic immunity, weapon effects against resistances,
 // the death with its loot (and without a free bag id), a kill by another monster's missile, and the
 // script functions on monsters.
+#include "ArrangedRolls.h"
 #include "MonsterWindow.h"
 #include "core/SGameCore.h"
 #include "player/SPlayer.h"
@@ -178,6 +179,20 @@ TEST(MonsterStruck, CrushFinishesOnlyTheBadlyHurt) {
     }
     EXPECT_EQ(died, c.mayDie);
     EXPECT_EQ(lived, c.mayLive);
+  }
+  // At 25 percent the roll must exceed 75: 75 itself spares the monster.
+  for (i32 roll : {75, 76}) {
+    SCOPED_TRACE(roll);
+    StruckWindow w;
+    w.Seed(1);
+    SSpell* crush = w.OneEffect("base_spellcrush", 40, 0);
+    SMonster& t = w.Template();
+    t.maxHp = 100;
+    SMapMonster* m = w.Place(t, 17, 16);
+    m->hp = 25;
+    ArrangeRolls(*w.core.random, {roll});
+    t.ApplySpellEffects(w.state, *w.area, *m, *crush, 0);
+    EXPECT_EQ(m->hp == 0, roll > 75);
   }
 }
 

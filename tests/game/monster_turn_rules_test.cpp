@@ -188,6 +188,33 @@ TEST(MonsterTurnRules, APersonsDecisionAwayFromThePlayerByItsRoll) {
   }
 }
 
+// Next to the player (sharing a row or column, one cell off) a person turns to face the player on a roll
+// below 30, looks around below 50, and walks from 50; a person diagonal to the player is not next to it.
+TEST(MonsterTurnRules, APersonsDecisionNextToThePlayerByItsRoll) {
+  const struct {
+    const char* what;
+    i32 x, y, roll;
+    u8 action;
+  } cases[] = {
+      {"next, 29", 17, 16, 29, SActiveMonster::kStand},      {"next, 30", 17, 16, 30, SActiveMonster::kLookAround},
+      {"next, 49", 16, 17, 49, SActiveMonster::kLookAround}, {"next, 50", 16, 17, 50, SActiveMonster::kWalk},
+      {"diagonal, 29", 18, 16, 29, SActiveMonster::kWalk},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PeopleRules w;
+    w.state.facing = 0;
+    SActiveMonster& r = w.Person(c.x, c.y, 1);
+    r.facing = 1;
+    ArrangeRolls(*w.core.random, {c.roll, -1, -1});
+    w.state.DecideMonsterAction(r);
+    EXPECT_EQ(r.action, c.action);
+    if (c.action == SActiveMonster::kStand) {
+      EXPECT_EQ(r.facing, 2) << "toward the player, who faces north";
+    }
+  }
+}
+
 TEST(MonsterTurnRules, APersonLooksFirstAtTheNeighbourOnTheSideItFaces) {
   PeopleRules w;
   SActiveMonster& r = w.Person(20, 12, 1);  // facing west: the scan runs west, north, east, south
@@ -262,9 +289,10 @@ TEST(MonsterTurnRules, ACellIsTakenByThePlayerAndByAMoverHeadingThere) {
 }
 
 // A walk goes only into a neighbour of its own area that lets it in: not the player's cell, not a cell the
-// entry test refuses, not one whose centre object is missing.
+// entry test refuses, not one whose centre object is missing or switched on; one switched off lets it in.
 TEST(MonsterTurnRules, AWalkGoesOnlyWhereThePersonMayEnter) {
-  const char* const cases[] = {"the player's cell", "another area", "a wall base", "a missing centre object"};
+  const char* const cases[] = {"the player's cell",         "another area", "a wall base", "a missing centre object",
+                               "a switched-on centre object", "a switched-off centre object"};
   for (const char* what : cases) {
     SCOPED_TRACE(what);
     PeopleRules w;
@@ -287,11 +315,16 @@ TEST(MonsterTurnRules, AWalkGoesOnlyWhereThePersonMayEnter) {
     } else if (c == "a missing centre object") {
       w.Cell(x - 1, y).centreType = w.Make(1, "floor", {1});
       w.Cell(x - 1, y).centreObjectId = 44;
+    } else if (c == "a switched-on centre object" || c == "a switched-off centre object") {
+      w.Cell(x - 1, y).centreType = w.Make(1, "floor", {1});
+      w.Cell(x - 1, y).centreObjectId = 44;
+      w.AddObject(44, u8(x - 1), u8(y), c == "a switched-on centre object" ? 1 : 0);
     }
+    const i32 goesTo = c == "a switched-off centre object" ? x - 1 : x;
     for (int i = 0; i < 20; ++i) {
       r.action = SActiveMonster::kWalk;
       w.state.MoveMonster(r);
-      EXPECT_EQ(r.destX, x);
+      EXPECT_EQ(r.destX, goesTo);
       EXPECT_EQ(r.destY, y);
     }
   }
@@ -338,6 +371,45 @@ TEST(MonsterTurnRules, WalkingInsideItsCellAPersonFacesTheLongerWay) {
     const u8 facing = std::abs(r.stepX) == 2048 ? (r.stepX > 0 ? 3 : 1) : (r.stepY > 0 ? 2 : 0);
     EXPECT_EQ(r.facing, facing);
   }
+}
+
+// Boxed in, a person's new point in its cell is neither just beside it (within 16384 on both axes) nor at
+// the far corner (beyond 32768 on both): from near a corner, the longer way is always eight steps of 2048
+// or more, and the shorter never more than 32768.
+TEST(MonsterTurnRules, APointInTheOwnCellNeitherBesideNorAtTheFarCorner) {
+  PeopleRules w;
+  SActiveMonster& r = w.Person(20, 12);
+  for (auto [x, y] : {std::pair{19, 12}, std::pair{21, 12}, std::pair{20, 11}, std::pair{20, 13}}) w.Wall(x, y);
+  u16* draw = w.Draw(*r.monster);
+  for (int walk = 0; walk < 400; ++walk) {
+    SCOPED_TRACE(walk);
+    draw[MonsterDraw::kX] = draw[MonsterDraw::kY] = walk % 2 ? 8192 : 57343;
+    r.action = SActiveMonster::kWalk;
+    w.state.MoveMonster(r);
+    const bool alongX = std::abs(r.stepX) == 2048;
+    const i32 other = alongX ? r.stepY : r.stepX;
+    const i32 ticks = r.budget / (std::abs(other) + 2048);
+    EXPECT_GE(ticks, 8) << "the longer way at least 16384";
+    EXPECT_LE(std::abs(other) * ticks, 32768) << "the shorter way at most 32768";
+  }
+}
+
+// A walk whose distance runs down to exactly nothing ends with that tick.
+TEST(MonsterTurnRules, AWalkEndsWhenItsDistanceRunsOutExactly) {
+  PeopleRules w;
+  SActiveMonster& r = w.Person(20, 12);
+  r.action = SActiveMonster::kWalk;
+  r.stepX = 2048;
+  r.stepY = 0;
+  r.budget = 2 * 2048;
+  r.turnTo = -1;
+  r.monster->poisonShown = 0;
+  w.Draw(*r.monster)[MonsterDraw::kX] = 20000;
+  w.state.AdvanceMonster(r);
+  EXPECT_EQ(r.action, SActiveMonster::kWalk);
+  w.state.AdvanceMonster(r);
+  EXPECT_EQ(r.action, SActiveMonster::kUndecided);
+  EXPECT_EQ(w.Draw(*r.monster)[MonsterDraw::kX], 20000 + 2 * 2048);
 }
 
 // A person turning half round stands still until the turn is shown.

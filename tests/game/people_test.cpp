@@ -62,6 +62,7 @@ TEST(People, TheVoiceHeardIsANearbyPersons) {
   PeopleWindow w;
   w.Seed(2);
   w.Place(w.walker, 20, 17);  // 3 cells off
+  w.Place(w.walker, 18, 20);  // 3 rows off
   w.Number();
   w.state.RunMonsters();
   EXPECT_EQ(w.state.soundPick, nullptr);
@@ -208,6 +209,10 @@ TEST(People, StandingAndLookingAroundLastTheirTicks) {
   }
   EXPECT_EQ(standLeast, 41u);
   EXPECT_EQ(standMost, 81u);
+  // A standing that runs down to exactly nothing ends there.
+  r.action = SActiveMonster::kStand;
+  r.budget = 2 * 409;
+  EXPECT_EQ(w.TicksUntilUndecided(r), 2u);
   EXPECT_EQ(lookLeast, 16u);
   EXPECT_EQ(lookMost, 36u);
 }

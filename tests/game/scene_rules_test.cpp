@@ -66,6 +66,30 @@ TEST(SceneRules, IdleFramesRunRoundFourForCreaturesOnly) {
   EXPECT_EQ(w.Draw(*person)[MonsterDraw::kFrame], personFrame);
 }
 
+// The monsters' draw records are rebuilt, and their idle frames run, within seven cells of the player on
+// either axis; a monster eight off keeps its record as it was.
+TEST(SceneRules, SpritesAndTheirFramesReachSevenCellsEachWay) {
+  const struct {
+    i32 x, y;
+    bool reached;
+  } cases[] = {{17, 10, true}, {17, 24, true}, {10, 17, true}, {24, 24, true},
+               {17, 9, false}, {17, 25, false}, {9, 17, false}, {25, 10, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "(" << c.x << ", " << c.y << ")");
+    SceneWindow w;
+    SMapMonster* m = w.Place(w.Template(), c.x, c.y);
+    ASSERT_NE(m, nullptr);
+    w.Number();
+    u16* draw = w.Draw(*m);
+    draw[MonsterDraw::kX] = 1000;
+    w.state.BuildMonsterSprites();
+    EXPECT_EQ(draw[MonsterDraw::kX] != 1000, c.reached) << "the sprite placed again";
+    const u16 frame = draw[MonsterDraw::kFrame];
+    w.state.AnimateMonsterSprites(true, false);
+    EXPECT_EQ(draw[MonsterDraw::kFrame] != frame, c.reached) << "an idle frame";
+  }
+}
+
 // A lamp: an animated object that lights its cell brightly each time the cell is refreshed.
 struct Lamp : SMapObjectType {
   Lamp() {
@@ -249,16 +273,21 @@ struct TickedDoor : SMapObjectType {
 
 TEST(SceneRules, DoorsOfBothKindsNearThePlayerAreTicked) {
   SceneWindow w;
-  TickedDoor plain(20), other(22), far(22);
+  TickedDoor plain(20), other(22), far(22), below(20), farBelow(20);
   w.Cell(17, 12).centreType = &plain;
   w.Cell(23, 17).centreType = &other;
   w.Cell(24, 17).centreType = &far;
+  w.Cell(16, 23).centreType = &below;
+  w.Cell(16, 24).centreType = &farBelow;
   w.Number();
   w.state.CollectObjects();
   EXPECT_EQ(plain.ticks, 1u);
   EXPECT_EQ(other.ticks, 1u);
   EXPECT_EQ(far.ticks, 0u) << "seven cells off";
-  for (auto [x, y] : {std::pair{17, 12}, std::pair{23, 17}, std::pair{24, 17}}) w.Cell(x, y).centreType = nullptr;
+  EXPECT_EQ(below.ticks, 1u) << "six rows off";
+  EXPECT_EQ(farBelow.ticks, 0u) << "seven rows off";
+  for (auto [x, y] : {std::pair{17, 12}, std::pair{23, 17}, std::pair{24, 17}, std::pair{16, 23}, std::pair{16, 24}})
+    w.Cell(x, y).centreType = nullptr;
 }
 
 }  // namespace

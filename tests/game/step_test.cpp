@@ -131,10 +131,14 @@ TEST(Step, ASprungTrapHoldsThePlayer) {
   ASSERT_EQ(s.window.playerX, 5);
   SMapObjectInst* trap = s.window.CurrentArea()->FindObjectByName("base_obj_trap");
   ASSERT_NE(trap, nullptr);
-  trap->packed = i16(u16(trap->packed) | 0x3000);  // its spikes still up
-  s.OnKey(kForward);
-  EXPECT_FALSE(s.stepping);
-  EXPECT_EQ(s.window.playerX, 5);
+  // Any state in its top four bits holds: the spikes still up.
+  for (u16 spikes : {u16(0x3000), u16(0x1000), u16(0x8000)}) {
+    SCOPED_TRACE(spikes);
+    trap->packed = i16((u16(trap->packed) & 0x0FFF) | spikes);
+    s.OnKey(kForward);
+    EXPECT_FALSE(s.stepping);
+    EXPECT_EQ(s.window.playerX, 5);
+  }
   trap->packed = i16(u16(trap->packed) & 0x0FFF);
   s.OnKey(kForward);
   EXPECT_TRUE(s.stepping);

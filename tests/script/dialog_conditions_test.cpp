@@ -108,6 +108,7 @@ TEST_F(Conditions, KindsMeasureThePlayerTheSpeakerAndTheWorld) {
       {Make(3, 5, 2), false, "2 < 2"},
       {Make(3, 6, 2), true, "2 <= 2"},
       {Make(3, 2, 2), false, "2 != 2"},
+      {Make(3, 2, 3), true, "2 != 3"},
       {Make(3, 0, 2), false, "operator 0"},
       {Make(3, 7, 2), false, "operator 7"},
   };
@@ -167,6 +168,137 @@ TEST(ConditionsOfAMonster, TheCurrentMonstersTests) {
   object->state = u8(object->state | 2);
   EXPECT_TRUE(EvaluateCondition(Make(40, 1, 1, 0, "base_obj_cyclops"), nullptr, core)) << "its dead flag";
   EXPECT_TRUE(EvaluateCondition(Make(52, 1, object->state), nullptr, core)) << "the current object's state";
+}
+
+// What each kind measures, set to a value no other kind of its neighbourhood gives, and at its edges.
+TEST_F(Conditions, EachKindMeasuresItsOwnValue) {
+  SPlayer& p = player();
+  SScriptContext& context = *core().scriptContext;
+  SStateGame& state = w.state();
+  SNpc speaker;
+  speaker.race = 4;
+  speaker.runWord = 5;
+  p.race = 4;
+  p.attributes[3] = 14;
+  p.skills[7] = 20;
+  SGlobalVariable* global = core().world.globals.Find("base_cyclopsdead");
+  ASSERT_NE(global, nullptr);
+  const struct {
+    const char* what;
+    std::function<void()> set;
+    i8 kind;
+    u8 parameter;
+    const char* text;
+    i32 v;
+  } cases[] = {
+      {"the last answer", [&] { context.lastAnswer = 4; }, 2, 0, nullptr, 4},
+      {"crime", [&] { p.crime = 3, p.money = 299; }, 3, 0, nullptr, 3},
+      {"a fine of 300 not paid with 299", nullptr, 4, 0, nullptr, 0},
+      {"a fine of 300 paid with 300", [&] { p.money = 300; }, 4, 0, nullptr, 1},
+      {"200 gold at parameter 2 with 199", [&] { p.money = 199; }, 25, 2, nullptr, 0},
+      {"200 gold at parameter 2", [&] { p.money = 200; }, 25, 2, nullptr, 1},
+      {"good at fame 0", [&] { p.fame = 0; }, 6, 0, nullptr, 1},
+      {"not evil at fame 0", nullptr, 7, 0, nullptr, 0},
+      {"not good at fame -1", [&] { p.fame = -1; }, 6, 0, nullptr, 0},
+      {"evil at fame -1", nullptr, 7, 0, nullptr, 1},
+      {"fame", [&] { p.fame = 17; }, 8, 0, nullptr, 17},
+      {"outfit, naked", nullptr, 9, 0, nullptr, 1},
+      {"hit points, not spell points",
+       [&] { p.hp = u16(p.GetMaxHp() / 2), p.mana = u16(p.GetMaxMana()); },
+       10,
+       0,
+       nullptr,
+       50},
+      {"level", [&] { p.level = 6; }, 11, 0, nullptr, 6},
+      {"race by parameter", nullptr, 12, 4, nullptr, 1},
+      {"another race by parameter", nullptr, 12, 2, nullptr, 0},
+      {"armour class with its bonus", [&] { p.AddEffect(kSourceSpell, nullptr, 9, 0, 11, 0, nullptr); }, 13, 0,
+       nullptr, 9 + p.GetAttribute(2) / 10},
+      {"attribute with its bonus", [&] { p.AddEffect(kSourceSpell, nullptr, 3, 0, 2, 3, nullptr); }, 14, 3, nullptr,
+       17},
+      {"skill with its bonus", [&] { p.AddEffect(kSourceSpell, nullptr, 5, 0, 1, 7, nullptr); }, 15, 7, nullptr, 25},
+      {"not undead", nullptr, 16, 0, nullptr, 0},
+      {"the speaker's race", nullptr, 17, 0, nullptr, 1},
+      {"items of a type", [&] { p.ReceiveItemsReported("base_food_bread", 2, false); }, 18, 0, "base_food_bread", 2},
+      {"poison strength", [&] { p.AddEffect(kSourceCondition, nullptr, 6, 0, 26, 0, nullptr); }, 21, 0, nullptr, 6},
+      {"no disease", nullptr, 19, 0, "", 0},
+      {"any disease", [&] { p.Infect(core().world.rules.diseases.records[0]->name.Text()); }, 19, 0, "", 1},
+      {"a spell not yet known", nullptr, 23, 0, "base_spellfeather", 0},
+      {"a spell known", [&] { p.LearnSpell("base_spellfeather", false); }, 23, 0, "base_spellfeather", 1},
+      {"no experience to restore", [&] { p.restorableXp = 0; }, 24, 0, nullptr, 0},
+      {"an ability not held", nullptr, 26, 0, "base_nosuchability", 0},
+      {"the speaker's word", nullptr, 29, 0, nullptr, 5},
+      {"clouds", [&] { state.weather = 40, state.rainIntensity = 300; }, 31, 0, nullptr, 40},
+      {"rain", nullptr, 32, 0, nullptr, 300},
+      {"the hour", [&] { state.window.minutes = 2 * 1440 + 22 * 60 + 5; }, 33, 0, nullptr, 22},
+      {"the day", nullptr, 34, 0, nullptr, 3},
+      {"hours since a global's time", [&] { global->value.SetInt(60); }, 35, 0, "base_cyclopsdead", 69},
+      {"days since a global's time", nullptr, 36, 0, "base_cyclopsdead", 2},
+      {"not day at 22:05", nullptr, 37, 0, nullptr, 0},
+      {"night at 22:05", nullptr, 38, 0, nullptr, 1},
+      {"a global's number", [&] { global->value.SetInt(77); }, 39, 0, "base_cyclopsdead", 77},
+      {"not paralysed", nullptr, 47, 0, nullptr, 0},
+      {"not cursed", nullptr, 49, 0, nullptr, 0},
+      {"paralysed", [&] { p.AddEffect(kSourceCondition, nullptr, 0, 5, 28, 0, nullptr); }, 47, 0, nullptr, 1},
+      {"cursed, not only paralysed", nullptr, 49, 0, nullptr, 0},
+      {"a row chosen", [&] { context.chosenText.Assign("row"); }, 51, 0, nullptr, 0},
+      {"female", [&] { p.sex = 0; }, 53, 0, nullptr, 0},
+  };
+  for (const auto& c : cases) {
+    if (c.set) c.set();
+    i32 v = -99;
+    EXPECT_TRUE(MeasureCondition(Make(c.kind, 1, 0, c.parameter, c.text), &speaker, &core(), v)) << c.what;
+    EXPECT_EQ(v, c.v) << c.what;
+  }
+}
+
+// The tests of a monster, on the cyclops both as the current monster and by its object's name: each effect
+// it carries answers its own kind only.
+TEST(ConditionsOfAMonster, EachEffectAnswersItsOwnKind) {
+  ScriptGame w(true);
+  ASSERT_TRUE(w.Enter("base_out0101", 15, 20, 180));
+  SMapMonster* monster = nullptr;
+  SMapArea* area = nullptr;
+  SMapObjectInst* object = w.core().world.modules.current->FindObjectAndMonster("base_obj_cyclops", monster, area);
+  ASSERT_NE(monster, nullptr);
+  SScriptContext& context = *w.core().scriptContext;
+  context.SetThisMonster(32, object, area, monster, kOutputConversation);
+  const char* disease = w.core().world.rules.diseases.records[0]->name.Text();
+  const struct {
+    const char* what;
+    std::function<void()> give;
+    i8 current, named;  // the kinds that then hold
+  } cases[] = {
+      {"paralysed", [&] { area->AddMonsterEffect(monster->id, 0, 5, SMapArea::kParalysis, 0, nullptr); }, 55, 48},
+      {"diseased", [&] { area->InfectMonster(monster->id, disease); }, 56, 20},
+      {"cursed", [&] { area->AddMonsterEffect(monster->id, 0, 5, SMapArea::kCursed, 0, nullptr); }, 57, 50},
+      {"poisoned", [&] { area->AddMonsterEffect(monster->id, 4, 0, SMapArea::kPoison, 0, nullptr); }, 58, 22},
+  };
+  for (const auto& c : cases) {
+    area->DeleteEffectHolder(monster->id);
+    c.give();
+    for (const auto& k : cases) {
+      i32 v = -1;
+      MeasureCondition(Make(k.current, 1, 0), nullptr, &w.core(), v);
+      EXPECT_EQ(v, k.current == c.current ? 1 : 0) << c.what << ": kind " << int(k.current);
+      MeasureCondition(Make(k.named, 1, 0, 0, "base_obj_cyclops"), nullptr, &w.core(), v);
+      EXPECT_EQ(v, k.named == c.named ? 1 : 0) << c.what << ": kind " << int(k.named);
+    }
+  }
+  area->DeleteEffectHolder(monster->id);
+  // Aggressive or not, as the current monster and by name.
+  for (bool aggressive : {true, false}) {
+    if (aggressive)
+      SMapArea::MakeAggressive(*monster);
+    else
+      SMapArea::SetPlain(*monster);
+    ASSERT_EQ(area->IsAggressive(*monster), aggressive);
+    i32 v = -1;
+    MeasureCondition(Make(54, 1, 0), nullptr, &w.core(), v);
+    EXPECT_EQ(v, aggressive ? 1 : 0);
+    MeasureCondition(Make(41, 1, 0, 0, "base_obj_cyclops"), nullptr, &w.core(), v);
+    EXPECT_EQ(v, aggressive ? 1 : 0);
+  }
 }
 
 // The gossip's greeting by race and her topic's entry by the player's crime, purse, strength, skill, pack,

@@ -378,6 +378,30 @@ TEST(ItemGrid, Prices) {
 }  // namespace
 
 // An item whose picture record recolours its picture looks the same on the paper doll as in the pack.
+// The doll draws its fixed overlays over the items of slots 7, 8 and 9 only: the same sword shows bare in slots
+// 6 and 10 and covered in slot 9.
+TEST(ItemGrid, ThePaperDollsOverlaysCoverSlotsSevenToNine) {
+  GridRig r(10, 480, 640);
+  ASSERT_TRUE(r.loaded);
+  for (u32 slot : {6u, 9u, 10u}) ASSERT_NE(r.AddEquipped("base_weap_shortswordcheap", slot), nullptr);
+  SPlayerEquipCtrl doll;
+  doll.Attach(&r.owner);
+  doll.SetRect(10, 300, 220, 260);
+  doll.LayoutSlots();
+  doll.Paint();
+  const SImage* picture = r.core.world.images.ImagePointers()[r.items.At(0)->type->picture];
+  ASSERT_NE(picture, nullptr);
+  auto block = [&](u32 slot) {
+    std::vector<u16> out;
+    const i32 x = 10 + doll.slotX[slot], y = 300 + doll.slotY[slot];
+    for (i32 row = 0; row < picture->height; ++row)
+      for (i32 col = 0; col < picture->width; ++col) out.push_back(r.Pixel(x + col, y + row));
+    return out;
+  };
+  EXPECT_EQ(block(6), block(10)) << "no overlay on slot 6";
+  EXPECT_NE(block(9), block(10)) << "the overlay on slot 9";
+}
+
 TEST(ItemGrid, ThePaperDollShowsAnItemInThePacksColours) {
   GridRig r(10, 480, 640);
   ASSERT_TRUE(r.loaded);
