@@ -2,6 +2,7 @@
 // and the player after, with the mended hit points and purse, and the conditions of the player.
 #include "WalkGame.h"
 #include "player/SPlayer.h"
+#include "support/ScriptArg.h"
 #include "script/SScriptValue.h"
 
 #include <gtest/gtest.h>
@@ -11,17 +12,6 @@
 #include <string>
 
 namespace {
-
-SScriptValue Arg(const char* text) {
-  SScriptValue v;
-  v.SetText(text);
-  return v;
-}
-SScriptValue Arg(i32 n) {
-  SScriptValue v;
-  v.SetInt(n);
-  return v;
-}
 
 struct Call {
   const char* what;

@@ -1,6 +1,7 @@
 // The player's script functions by id: which argument each one reads, the result it answers, what it
 // shows and what it changes, and the ids that answer nothing.
 #include "PlayerFixture.h"
+#include "support/ScriptArg.h"
 #include "script/SScriptValue.h"
 
 #include <functional>
@@ -8,17 +9,6 @@
 #include <optional>
 
 namespace {
-
-SScriptValue Arg(const char* text) {
-  SScriptValue v;
-  v.SetText(text);
-  return v;
-}
-SScriptValue Arg(i32 n) {
-  SScriptValue v;
-  v.SetInt(n);
-  return v;
-}
 
 const std::string kCoin(1, '\t');
 
