@@ -40,6 +40,8 @@ void SStateDeath::Leave(u32 next) {
   SState::Leave(next);
 }
 
+u32 SStateDeath::OnKey(u32 key) { return IsOpeningTick() ? 0 : SState::OnKey(key); }
+
 u32 SStateDeath::OnCommand(u16 code) {
   if (code != kButtonId) return 0;
   params[0] = params[1] = params[2] = params[3] = 0;

@@ -18,6 +18,8 @@ class SStateDeath : public SState {
   void Attach(SGameCore* gameCore) override;
   void Enter(u32 w0, u32 w1, u32 w2, u32 w3) override;
   void Leave(u32 next) override;
+  // A key in the frame of the switch is ignored: the key that struck the last blow must not also leave.
+  u32 OnKey(u32 key) override;
   u32 OnCommand(u16 code) override;
 
   SImageEntry holders[3];

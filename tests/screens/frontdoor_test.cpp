@@ -264,31 +264,41 @@ TEST(Death, UseKeyGivesTheMenuWithoutTheGame) {
   EXPECT_EQ(game.describeUi().find("saved"), std::string::npos);
 }
 
-// The death screen takes no tap in the frame it opens (the stylus that was busy in the fight does not also
-// leave it), and only its button leads to the menu: a tap on any of its pictures stays.
-TEST(Death, ATapInItsFirstFrameOrOnAPictureStays) {
-  GameHarness game(InGame());
-  ASSERT_TRUE(game.boot()) << game.startError();
-  ASSERT_TRUE(game.waitUntil(GameHarness::gameIdle(), 40));
-  game.core().player.hp = 0;
-  for (int i = 0; i < 20 && game.state() != kStateDeath; ++i) game.frame();
-  ASSERT_EQ(game.state(), kStateDeath);
-  game.tapControl(SStateDeath::kButtonId);
-  EXPECT_EQ(game.state(), kStateDeath) << "the tap came in the frame of the switch";
-  const auto& death = *static_cast<const SStateDeath*>(game.core().states[kStateDeath]);
-  const SCtrl& button = death.button;
-  for (const SPicCtrl& picture : death.pictures) {
-    ASSERT_TRUE(picture.IsVisible()) << picture.id;
-    // A corner of the picture that the button does not cover, wherever the layout puts them.
-    i32 x = picture.left + 1, y = picture.top + 1;
-    if (x >= button.left && x < button.left + button.width && y >= button.top && y < button.top + button.height)
-      x = picture.left + picture.width - 2;
-    game.penDown(x, y);
-    game.penUp(x, y);
-    EXPECT_EQ(game.state(), kStateDeath) << picture.id;
+// The death screen takes no key or tap in the frame it opens (the key or stylus busy in the fight does not
+// also leave it), and only its button leads to the menu: a tap on any of its pictures stays.
+TEST(Death, AKeyOrTapInItsFirstFrameOrATapOnAPictureStays) {
+  for (bool key : {true, false}) {
+    SCOPED_TRACE(key ? "the use key" : "taps");
+    GameHarness game(InGame());
+    ASSERT_TRUE(game.boot()) << game.startError();
+    ASSERT_TRUE(game.waitUntil(GameHarness::gameIdle(), 40));
+    game.core().player.hp = 0;
+    for (int i = 0; i < 20 && game.state() != kStateDeath; ++i) game.frame();
+    ASSERT_EQ(game.state(), kStateDeath);
+    if (key) {
+      game.press(kActionUse);
+      EXPECT_EQ(game.state(), kStateDeath) << "the key came in the frame of the switch";
+      game.press(kActionUse);
+      EXPECT_EQ(game.state(), kStateMain);
+      continue;
+    }
+    game.tapControl(SStateDeath::kButtonId);
+    EXPECT_EQ(game.state(), kStateDeath) << "the tap came in the frame of the switch";
+    const auto& death = *static_cast<const SStateDeath*>(game.core().states[kStateDeath]);
+    const SCtrl& button = death.button;
+    for (const SPicCtrl& picture : death.pictures) {
+      ASSERT_TRUE(picture.IsVisible()) << picture.id;
+      // A corner of the picture that the button does not cover, wherever the layout puts them.
+      i32 x = picture.left + 1, y = picture.top + 1;
+      if (x >= button.left && x < button.left + button.width && y >= button.top && y < button.top + button.height)
+        x = picture.left + picture.width - 2;
+      game.penDown(x, y);
+      game.penUp(x, y);
+      EXPECT_EQ(game.state(), kStateDeath) << picture.id;
+    }
+    game.tapControl(SStateDeath::kButtonId);
+    EXPECT_EQ(game.state(), kStateMain);
   }
-  game.tapControl(SStateDeath::kButtonId);
-  EXPECT_EQ(game.state(), kStateMain);
 }
 
 namespace {
