@@ -368,7 +368,7 @@ TEST(Program, SdlWindowUnderXvfbShowsTheHeadlessFrame) {
              << "changed one window\n"
              << "xev -name thief -geometry 40x40+0+0 > /dev/null 2>&1 &\n"
              << "thief=$!\n"
-             << "xdotool search --sync --name thief windowfocus --sync\n"
+             << "timeout 20 xdotool search --sync --name thief windowfocus --sync\n"
              << "focused thief\n"
              << start << " >> second.txt 2>&1\n"
              << "focused Duskmire\n"
