@@ -5,6 +5,7 @@
 #include "graphics/SImage.h"
 #include "player/SPlayer.h"
 #include "screens/SStateDialog.h"
+#include "world/SEffect.h"
 #include "world/SItemTable.h"
 
 #include <gtest/gtest.h>
@@ -373,6 +374,14 @@ TEST(ScriptGlobals, SoundsMusicAndOtherAnswers) {
   const SItemType* money = w.core().world.items.FindType("base_money_100");
   EXPECT_EQ(w.Value("itemvalue(\"base_money_100\")"), std::to_string(money->value));
   EXPECT_EQ(w.Value("itemvalue(\"base_nothing\")"), "0");
+  // An enchanted type is worth its enchantment too.
+  SItemType* enchanted = w.core().world.items.FindType("base_money_100");
+  ASSERT_EQ(enchanted->enchantment, nullptr);
+  enchanted->enchantment = new SEffectList;
+  enchanted->enchantment->worth = 250;
+  EXPECT_EQ(w.Value("itemvalue(\"base_money_100\")"), std::to_string(money->value + 250));
+  delete enchanted->enchantment;
+  enchanted->enchantment = nullptr;
   ASSERT_EQ(w.Run("setdamage(12);"), 0u);
   EXPECT_EQ(w.Value("getdamage()"), "12");
   EXPECT_EQ(w.Run("playcard(5);"), 0u);  // does nothing
