@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 TEST(ScriptContext, PassTimeToATimeOfDay) {
@@ -91,14 +93,30 @@ TEST(ScriptContext, TargetsBlowsAndChangedObjects) {
   EXPECT_EQ(context.listStarted, 0u);
   EXPECT_EQ(context.speaker, nullptr) << "a lever is nobody";
   EXPECT_EQ(context.thisSide, 2);
+  // Only a person type speaks, even for an object named like a person.
+  SNpc* merchant = w.core().world.rules.people.FindByName("base_merchant");
+  ASSERT_NE(merchant, nullptr);
+  SMapObjectInst named;
+  named.name.SetOwns();
+  named.name.Set("base_merchant");
+  context.SetThisObject(MapEvent::kUse, &named, area, nullptr, leverType, 10, 0, 2, 1, kOutputGameMessage);
+  EXPECT_EQ(context.speaker, nullptr) << "a lever type named like a person";
+  std::unique_ptr<SMapObjectType> person(SMapObjectType::Create(&w.core().world.mapObjectTypes, 12));
+  context.SetThisObject(MapEvent::kUse, &named, area, nullptr, person.get(), 10, 0, 2, 1, kOutputGameMessage);
+  EXPECT_EQ(context.speaker, merchant);
 
   SMapMonster* skeleton = area->FindMonsterById(1);
   ASSERT_NE(skeleton, nullptr);
+  // A monster target also starts without an answer or a list left by the last one.
+  context.lastAnswer = 4;
+  context.listStarted = 1;
   context.SetThisMonster(MapEvent::kStruck, nullptr, area, skeleton, kOutputGameMessage);
   EXPECT_EQ(context.thisMonster, skeleton);
   EXPECT_EQ(context.thisX, 5);
   EXPECT_EQ(context.thisY, 9);
   EXPECT_EQ(context.thisCell, w.state().window.Cell(5, 9));
+  EXPECT_EQ(context.lastAnswer, 0);
+  EXPECT_EQ(context.listStarted, 0u);
 }
 
 }  // namespace

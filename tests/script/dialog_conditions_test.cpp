@@ -243,6 +243,9 @@ TEST_F(Conditions, EachKindMeasuresItsOwnValue) {
       {"cursed, not only paralysed", nullptr, 49, 0, nullptr, 0},
       {"a row chosen", [&] { context.chosenText.Assign("row"); }, 51, 0, nullptr, 0},
       {"female", [&] { p.sex = 0; }, 53, 0, nullptr, 0},
+      {"the last attribute", [&] { p.attributes[5] = 21; }, 14, 5, nullptr, 21},
+      {"the last skill", [&] { p.skills[kPlayerSkills] = 12; }, 15, kPlayerSkills, nullptr, 12},
+      {"undead", [&] { p.race = 1; }, 16, 0, nullptr, 1},
   };
   for (const auto& c : cases) {
     if (c.set) c.set();
@@ -396,6 +399,13 @@ TEST_F(Conditions, AnEntryWithoutAnAnswerTestIsChosenOnlyWhileNoAnswerIsPending)
     context.lastAnswer = answer;
     EXPECT_EQ(EvaluateConditionSet(plain.conditions, nullptr, &core()), answer == 0) << answer;
     EXPECT_EQ(EvaluateConditionSet(afterYes.conditions, nullptr, &core()), answer == 4) << answer;
+  }
+  // Any test of the answer, not only "==", lets an entry be chosen while an answer is pending.
+  SDialogEntry notNo;
+  notNo.conditions[0] = new SCondition(Make(2, 2, 8));
+  for (i32 answer : {0, 4, 8}) {
+    context.lastAnswer = answer;
+    EXPECT_EQ(EvaluateConditionSet(notNo.conditions, nullptr, &core()), answer != 8) << answer;
   }
   // One failing condition among holding ones.
   context.lastAnswer = 4;

@@ -5,6 +5,7 @@
 #include "graphics/SImage.h"
 #include "player/SPlayer.h"
 #include "screens/SStateDialog.h"
+#include "world/SEffect.h"
 #include "world/SItemTable.h"
 
 #include <gtest/gtest.h>
@@ -190,7 +191,7 @@ TEST(ScriptGlobals, PassingTimeToATimeOfDay) {
   } cases[] = {
       {"7pm", 19 * 60},    {"12am", 1440},      {"1159am", 11 * 60 + 59}, {"11:30am", 11 * 60},  // reads as 11
       {"1199pm", 10 * 60}, {"1260am", 10 * 60}, {"1160", 10 * 60},        {"-5pm", 10 * 60},    {"2359pm", 10 * 60},
-      {"99pm", 10 * 60},   {"0am", 1440},
+      {"99pm", 10 * 60},   {"0am", 1440},       {"12", 10 * 60},  // two characters: too short
   };
   for (const auto& c : cases) {
     s.window.minutes = 10 * 60;
@@ -296,6 +297,7 @@ TEST(ScriptGlobals, EventsQuestionsListsAndServices) {
     }
     ASSERT_EQ(w.state().events.Count(), 1u);
     EXPECT_EQ(w.state().events[0]->buttons, q.buttons);
+    if (q.buttons == 12) EXPECT_STREQ(w.state().events[0]->textA.CStr(), "Pull, Ada?") << "macros expanded";
   }
   EXPECT_EQ(w.game.messages().back().text, "Sure?");
   context.output = kOutputGameMessage;
@@ -316,6 +318,8 @@ TEST(ScriptGlobals, EventsQuestionsListsAndServices) {
   EXPECT_STREQ(list->Row(1)->text.CStr(), "B");
   context.chosenText.Assign("base_b");
   EXPECT_EQ(w.Value("getobjectlistresult()"), "\"base_b\"");
+  ASSERT_EQ(w.Run("createobjectlist(\"Again\");"), 0u);
+  EXPECT_EQ(w.Value("getobjectlistresult()"), "\"\"") << "a new list has no row chosen yet";
   context.output = kOutputScene;
   EXPECT_EQ(w.Value("getobjectlistresult()"), "error 19");
   w.state().events.DeleteAll();
@@ -343,6 +347,14 @@ TEST(ScriptGlobals, EventsQuestionsListsAndServices) {
   EXPECT_EQ(w.state().events[0]->textA.CStr(), std::string("You have failed to calm any monsters down.\r"
                                                            "You have calmed some monsters down.\r"
                                                            "You have attracted some monsters."));
+  // Their reports stand out on the message line (flag 1); a script's own message does not.
+  ASSERT_EQ(w.Run("message(\"Plain\"); calmmonsters(1);"), 0u);
+  std::vector<std::string> flags;
+  for (const GameHarness::Message& m : w.game.messages())
+    if (m.source == "script") flags.push_back(m.text + " " + std::to_string(m.detail));
+  ASSERT_GE(flags.size(), 2u);
+  EXPECT_EQ(flags[flags.size() - 2], "Plain 0");
+  EXPECT_EQ(flags.back(), "You have failed to calm any monsters down. 1");
 }
 
 TEST(ScriptGlobals, SoundsMusicAndOtherAnswers) {
@@ -373,6 +385,14 @@ TEST(ScriptGlobals, SoundsMusicAndOtherAnswers) {
   const SItemType* money = w.core().world.items.FindType("base_money_100");
   EXPECT_EQ(w.Value("itemvalue(\"base_money_100\")"), std::to_string(money->value));
   EXPECT_EQ(w.Value("itemvalue(\"base_nothing\")"), "0");
+  // An enchanted type is worth its enchantment too.
+  SItemType* enchanted = w.core().world.items.FindType("base_money_100");
+  ASSERT_EQ(enchanted->enchantment, nullptr);
+  enchanted->enchantment = new SEffectList;
+  enchanted->enchantment->worth = 250;
+  EXPECT_EQ(w.Value("itemvalue(\"base_money_100\")"), std::to_string(money->value + 250));
+  delete enchanted->enchantment;
+  enchanted->enchantment = nullptr;
   ASSERT_EQ(w.Run("setdamage(12);"), 0u);
   EXPECT_EQ(w.Value("getdamage()"), "12");
   EXPECT_EQ(w.Run("playcard(5);"), 0u);  // does nothing

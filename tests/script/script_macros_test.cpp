@@ -4,6 +4,7 @@
 #include "ScriptGame.h"
 #include "player/SPlayer.h"
 #include "script/SGlobalVariables.h"
+#include "world/SPeopleTables.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +71,19 @@ TEST(ScriptMacros, EachMacroAndItsEdges) {
     player.money = c.money;
     EXPECT_EQ(Expanded(context, c.text), c.says) << c.text;
   }
-  // The map-object kinds have their texts expanded through the game.
+  // The speaker's display name (its first text) and the player's first disease.
+  SNpc* merchant = w.core().world.rules.people.FindByName("base_merchant");
+  ASSERT_NE(merchant, nullptr);
+  ASSERT_NE(merchant->texts[0], nullptr);
+  context.speaker = merchant;
+  EXPECT_EQ(Expanded(context, "%NPCName%."), std::string(merchant->texts[0]) + ".");
+  context.speaker = nullptr;
+  ASSERT_GT(w.core().world.rules.diseases.records.Count(), 0u);
+  SDisease* disease = w.core().world.rules.diseases.records[0];
+  player.diseases.Add(disease);
+  EXPECT_EQ(Expanded(context, "[%PCDisease%]"),
+            "[" + std::string(disease->text ? disease->text : disease->name.Text()) + "]");
+  player.diseases.Clear();
   SString sign("%PCName% was here");
   w.state().kindServices.ExpandTextMacros(sign);
   EXPECT_STREQ(sign.CStr(), "Ada was here");
