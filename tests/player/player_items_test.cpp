@@ -55,7 +55,7 @@ TEST_F(PlayerItems, TradingPrices) {
       {0, 1000, 10, 0, 4000000000u, 0xFFFFFFFFu, 0},          // a raised one at the largest price
       {0, 300, 0, 0, 3000000000u, 4260000000u, 1740000000u},  // 42 percent: no 32-bit overflow on the way
       {0, 100, 20, 0, 1000000000u, 1150000000u, 850000000u},
-      {0, 0, 1, -500, 200, 200, 200},  // cursed below 0: no change
+      {0, 0, 1, -500, 200, 200, 200},   // cursed below 0: no change
       {28, 0, 0, 0, 1000, 1010, 990},   // Persuade counts half: V 15 (personality at least 1)
       {24, 0, 0, 0, 1000, 1000, 1000},  // V 13
   };

@@ -143,6 +143,23 @@ TEST_F(PlayerTime, ArmourStruckByBlowDirection) {
     player.WearArmourFromHit(1, -1, nullptr);
     EXPECT_EQ(b - boots->count, onBoots || pick == 2 ? 1 : 0) << i;
   }
+  // Every worn piece is a candidate of the random choice, in slot order 1, 2, 4, 7, 10, 11, 13, then
+  // the shield.
+  for (SItem*& slot : player.equipment) slot = nullptr;
+  const u8 subtypeBySlot[] = {4, 7, 3, 8, 2, 6, 5, 1};  // slots 1, 2, 4, 7, 10, 11, 13 and 6
+  const char* const names[] = {"base_p1",  "base_p2",  "base_p4",  "base_p7",
+                               "base_p10", "base_p11", "base_p13", "base_p6"};
+  SItem* pieces[8];
+  for (u32 i = 0; i < 8; ++i) pieces[i] = Carry(Type({names[i], "Piece", 3, subtypeBySlot[i], 60000}), true);
+  for (u32 slot : {1u, 2u, 4u, 7u, 10u, 11u, 13u, 6u}) ASSERT_NE(player.Equipped(slot), nullptr) << slot;
+  for (int i = 0; i < 60; ++i) {
+    u16 before[8];
+    for (u32 k = 0; k < 8; ++k) before[k] = pieces[k]->count;
+    const bool onBoots = mirror.Next(100) > 50;
+    const i32 pick = onBoots ? 5 : mirror.Next(8);
+    player.WearArmourFromHit(1, -1, nullptr);
+    for (u32 k = 0; k < 8; ++k) EXPECT_EQ(before[k] - pieces[k]->count, i32(k) == pick ? 1 : 0) << i << " " << k;
+  }
   for (SItem*& slot : player.equipment) slot = nullptr;
   player.WearArmourFromHit(5, -1, nullptr);
   player.WearArmourFromHit(5, 2, nullptr);
