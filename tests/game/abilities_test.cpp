@@ -5,11 +5,14 @@
 #include "MonsterWindow.h"
 #include "core/SGameCore.h"
 #include "core/ui/SDialogMessage.h"
+#include "foundation/StrUtil.h"
 #include "player/SMonsterEffectText.h"
 #include "player/SPlayer.h"
 #include "script/SScriptContext.h"
 #include "ui/UiRig.h"
 #include "world/SItemTable.h"
+#include "world/SMapArea.h"
+#include "world/SPeopleTables.h"
 
 #include <gtest/gtest.h>
 
@@ -238,6 +241,81 @@ TEST(MonsterEffectTexts, LinesByKind) {
   SString empty;
   FormatMonsterEffects(w.core.world.rules, *w.area, m->id, empty);
   EXPECT_STREQ(empty.CStr(), "none\r");
+}
+
+// Every kind that has a line, in the words and with the counts the player reads: skills and attributes by
+// their names, "round" and "turn" for one, percentages beyond 100 shown plain, and diseases by their
+// display names (a disease the world does not know adds nothing).
+TEST(MonsterEffectTexts, EveryKindsLine) {
+  AbilityWindow w;
+  SMonster& t = w.Template();
+  SMapMonster* m = w.Place(t, 17, 15);
+  ASSERT_NE(m, nullptr);
+  auto* plague = new SDisease;
+  plague->name.Set("base_plague");
+  plague->text = "Black plague";
+  w.core.world.rules.diseases.records.Add(plague);
+  const struct {
+    i16 value;
+    i8 duration;
+    i8 kind;
+    u8 sub;
+    const char* text;
+    const char* line;
+  } cases[] = {
+      {3, 2, 1, 3, nullptr, "+3 Heavy Weapon (2 rounds)\r"},
+      {-2, 1, 1, 15, nullptr, "-2 Mercantile (1 round)\r"},
+      {4, 5, 2, 1, nullptr, "+4 Strength (5 rounds)\r"},
+      {-1, 5, 2, 5, nullptr, "-1 Personality (5 rounds)\r"},
+      {6, 1, 5, 0, nullptr, "+6 hp (1 round)\r"},
+      {7, 2, 8, 0, nullptr, "+7 unholy hp (2 rounds)\r"},
+      {-8, 3, 10, 0, nullptr, "-8 mana (3 rounds)\r"},
+      {2, 4, 11, 0, nullptr, "+2 ac (4 rounds)\r"},
+      {100, 2, 15, 0, nullptr, "+100% poison resistance (2 rounds)\r"},
+      {101, 2, 15, 0, nullptr, "+1% poison resistance (2 rounds)\r"},
+      {-100, 2, 16, 0, nullptr, "-100% paralysis resistance (2 rounds)\r"},
+      {-101, 2, 16, 0, nullptr, "-1% paralysis resistance (2 rounds)\r"},
+      {140, 3, 17, 0, "base_plague", "+40% Black plague resistance (3 rounds)\r"},
+      {140, 3, 17, 0, "base_unknown", ""},
+      {120, 1, 18, 0, nullptr, "+20% normal weapon resistance (1 round)\r"},
+      {5, 2, 20, 0, nullptr, "+5 feather (2 rounds)\r"},
+      {150, 2, 22, 0, nullptr, "+50% magic resistance (2 rounds)\r"},
+      {9, 0, 26, 0, nullptr, "Poisoned, 9 hp\r"},
+      {0, 1, 27, 0, nullptr, "Cursed, 1 turn\r"},
+      {0, 1, 28, 0, nullptr, "Paralyzed, 1 turn\r"},
+      {0, 4, 28, 0, nullptr, "Paralyzed, 4 turns\r"},
+      {130, 2, 33, 0, nullptr, "+30% diseases resistance (2 rounds)\r"},
+      {110, 2, 36, 0, nullptr, "+10% magic (2 rounds)\r"},
+      {-110, 2, 38, 0, nullptr, "-10% melee (2 rounds)\r"},
+      {0, 1, 39, 0, nullptr, "Magic immunity, 1 turn\r"},
+      {0, 6, 39, 0, nullptr, "Magic immunity, 6 turns\r"},
+      {0, 2, 53, 0, nullptr, "Level drop\r"},
+      {12, 2, 58, 0, nullptr, "+12 outfit (2 rounds)\r"},
+      {5, 2, 3, 0, nullptr, ""},
+      {5, 2, 57, 0, nullptr, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    if (SMonsterEffectHolder* h = w.area->FindEffectHolder(m->id)) h->effects.DeleteAll();
+    w.area->AddMonsterEffect(m->id, c.value, c.duration, c.kind, c.sub, c.text);
+    SString out;
+    FormatMonsterEffects(w.core.world.rules, *w.area, m->id, out);
+    EXPECT_EQ(std::string(out.CStr()), std::string("\r") + c.line);
+  }
+  // Disease records, in order with the others; one the world lacks adds nothing.
+  SMonsterEffectHolder* h = w.area->FindEffectHolder(m->id);
+  ASSERT_NE(h, nullptr);
+  h->effects.DeleteAll();
+  for (const char* key : {"base_plague", "base_unknown"}) {
+    auto* e = new SMonsterEffect;
+    e->kind = SMonsterEffect::kDisease;
+    e->text = StrDup(key);
+    h->effects.Add(e);
+  }
+  w.area->AddMonsterEffect(m->id, 6, 1, 5, 0, nullptr);
+  SString out;
+  FormatMonsterEffects(w.core.world.rules, *w.area, m->id, out);
+  EXPECT_STREQ(out.CStr(), "\rBlack plague disease\r+6 hp (1 round)\r");
 }
 
 }  // namespace

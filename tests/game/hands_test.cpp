@@ -166,4 +166,31 @@ TEST(Hands, AParalysedPlayersHandsTakeTheirOtherColoursAtRestAndCasting) {
   }
 }
 
+// Paralysis that runs out with the clock raises the hands at once: they take their own colours again
+// without anything else setting the view.
+TEST(Hands, TheHandsComeUpWhenParalysisRunsOut) {
+  WalkGame w;
+  ASSERT_TRUE(w.Enter("base_dungeon1", 5, 6, 180));
+  ASSERT_TRUE(w.Settle());
+  SStateGame& s = w.state();
+  SGameCore& core = w.core();
+  SPlayer& p = core.player;
+  p.inventory.DeleteAllItems();
+  SFpsItem* fist = core.world.items.FindFpsItem("bres_fpsfist");
+  ASSERT_NE(fist, nullptr);
+  fist->textB = "bres_pal-town";
+  const u16 other = core.world.images.FindPaletteIndex("bres_pal-town");
+  ASSERT_NE(other, 0);
+  p.AddEffect(kSourceSpell, nullptr, 0, 1, 28, 0, nullptr);  // a minute
+  s.SetHandView(false, false);
+  ASSERT_EQ(s.view.handRightPalette, other);
+  s.PassMinute();
+  ASSERT_TRUE(p.IsParalyzed());
+  EXPECT_EQ(s.view.handRightPalette, other);
+  s.PassMinute();
+  ASSERT_FALSE(p.IsParalyzed());
+  EXPECT_EQ(s.view.handRightPalette, 0);
+  EXPECT_EQ(s.view.handLeftPalette, 0);
+}
+
 }  // namespace

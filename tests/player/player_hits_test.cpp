@@ -255,4 +255,119 @@ TEST_F(PlayerHits, TheSpellPathOnAMaximumOfZeroOrLess) {
   }
 }
 
+// Dispel takes every kind of its list, of items, spells and conditions, and leaves the others.
+TEST_F(PlayerHits, DispelTakesEachKindOfItsList) {
+  const u8 dispelled[] = {2, 5, 8, 10, 11, 15, 16, 17, 20, 22, 27, 28, 33, 34, 35, 36, 38, 39, 58};
+  for (u8 kind : dispelled) {
+    for (u32 source : {kSourceItem, kSourceSpell, kSourceCondition}) {
+      SCOPED_TRACE(testing::Message() << "kind " << int(kind) << " source " << source);
+      player.ClearEffects();
+      player.AddEffect(source, nullptr, 5, 10, kind, 1, nullptr);
+      ASSERT_NE(Entry(kind), nullptr);
+      player.Dispel();
+      EXPECT_EQ(Entry(kind), nullptr);
+    }
+  }
+  for (u8 kind : {u8(1), u8(26)}) {
+    player.ClearEffects();
+    player.AddEffect(kSourceSpell, nullptr, 5, 10, kind, 1, nullptr);
+    player.Dispel();
+    EXPECT_NE(Entry(kind), nullptr) << int(kind);
+  }
+}
+
+// A hostile spell rolls against the magic resistance for exactly the marked kinds: with a resistance of
+// 0 the roll is still drawn for them, and for no other kind.
+TEST_F(PlayerHits, AHostileSpellRollsForTheMarkedKindsOnly) {
+  const struct {
+    u8 kind;
+    bool rolled;
+  } cases[] = {{2, true},   {5, true},   {11, true},  {15, true},  {16, true},  {17, true},  {20, true},
+               {22, true},  {27, true},  {33, true},  {36, true},  {38, true},  {39, true},  {3, false},
+               {6, false},  {8, false},  {9, false},  {10, false}, {12, false}, {13, false}, {21, false},
+               {25, false}, {29, false}, {30, false}, {34, false}, {35, false}, {37, false}};
+  player.attributes[4] = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.kind));
+    player.ClearEffects();
+    player.attributes[3] = 10;
+    player.hp = 30;
+    player.mana = 30;
+    mirror = *core.random;
+    player.ApplySpell(SpellOf({Timed(c.kind, 4, 5, 1)}), 0, false, -1, false);
+    if (c.rolled) mirror.Next(100);
+    EXPECT_EQ(core.random->Next(1000), mirror.Next(1000));
+  }
+}
+
+// What an item does to mana and the attributes, and item poison against the poison resistance.
+TEST_F(PlayerHits, ItemsOnManaAttributesAndPoison) {
+  player.attributes[4] = 10;  // maximum mana 50
+  player.mana = 10;
+  player.ApplyItemEffects(Potion({Effect(9, 7)}));
+  EXPECT_EQ(player.mana, 17);
+  player.ApplyItemEffects(Potion({Effect(55, 0)}));
+  EXPECT_EQ(player.mana, 50);
+  for (u8 sub = 1; sub <= 6; ++sub) {
+    u16 before[6] = {};
+    for (u32 a = 1; a <= 5; ++a) before[a] = player.attributes[a];
+    player.ApplyItemEffects(Potion({Effect(56, 1, 3, sub)}));
+    for (u32 a = 1; a <= 5; ++a) EXPECT_EQ(player.attributes[a], before[a] + (a == sub ? 1 : 0)) << int(sub);
+  }
+  // Poison resistance 20 (endurance 40): a poison of 10 becomes 8.
+  player.ClearEffects();
+  player.attributes[3] = 40;
+  player.hp = 100;
+  TakeEvents();
+  SItem* venom = Potion({Effect(26, 10)});
+  player.ApplyItemEffects(venom);
+  const SPlayerEffect* poison = Entry(26);
+  ASSERT_NE(poison, nullptr);
+  EXPECT_EQ(poison->strength, 8);
+  EXPECT_EQ(poison->duration, 0);
+  EXPECT_EQ(TakeMessages(), std::vector<std::string>{"You're poisoned!"});
+  venom->enchantments->Entry(0)->base = 20;
+  player.ApplyItemEffects(venom);  // already poisoned: raised to 16, no word
+  EXPECT_EQ(poison->strength, 16);
+  EXPECT_TRUE(TakeMessages().empty());
+}
+
+// Spell effects at their edges: damage by type against the living and the undead, a hostile drain of
+// mana reduced by the resistance, magic immunity of no duration, and a crushing spell at 25 and 26
+// percent of health.
+TEST_F(PlayerHits, SpellEffectEdges) {
+  const struct {
+    u8 race, sub;
+    i32 lost;
+  } types[] = {{0, 1, 6}, {0, 3, 0}, {0, 2, 0}, {1, 3, 6}, {1, 1, 0}, {1, 2, 0}};
+  for (const auto& c : types) {
+    SCOPED_TRACE(testing::Message() << "race " << int(c.race) << " sub " << int(c.sub));
+    player.race = c.race;
+    player.hp = 30;
+    player.ApplySpell(SpellOf({Effect(24, 6, 3, c.sub)}), 0, true, -1, false);
+    EXPECT_EQ(30 - player.hp, c.lost);
+  }
+  player.race = 0;
+  player.attributes[4] = 100;  // resistance 50
+  player.mana = 40;
+  player.ApplySpell(SpellOf({Effect(30, 20)}), 0, false, -1, false);
+  EXPECT_EQ(player.mana, 30);
+  player.ApplySpell(SpellOf({Effect(30, 20)}), 0, true, -1, false);
+  EXPECT_EQ(player.mana, 10);
+
+  player.AddEffect(kSourceSpell, nullptr, 4, 10, 11, 0, nullptr);
+  player.ApplySpell(SpellOf({Timed(39, 0, 0)}), 0, true, -1, false);
+  EXPECT_FALSE(player.HasMagicImmunity());
+  EXPECT_NE(Entry(11), nullptr) << "no immunity, no dispel";
+
+  player.attributes[3] = 25;  // maximum 100
+  for (const i32 hp : {25, 26}) {
+    SCOPED_TRACE(hp);
+    player.hp = u16(hp);
+    NextDrawIs(99);
+    player.ApplySpell(SpellOf({Effect(40, 0)}), 0, false, -1, false);
+    EXPECT_EQ(player.hp, hp == 25 ? 0 : hp);
+  }
+}
+
 }  // namespace

@@ -55,7 +55,9 @@ TEST_F(PlayerItems, TradingPrices) {
       {0, 1000, 10, 0, 4000000000u, 0xFFFFFFFFu, 0},          // a raised one at the largest price
       {0, 300, 0, 0, 3000000000u, 4260000000u, 1740000000u},  // 42 percent: no 32-bit overflow on the way
       {0, 100, 20, 0, 1000000000u, 1150000000u, 850000000u},
-      {0, 0, 1, -500, 200, 200, 200},  // cursed below 0: no change
+      {0, 0, 1, -500, 200, 200, 200},   // cursed below 0: no change
+      {28, 0, 0, 0, 1000, 1010, 990},   // Persuade counts half: V 15 (personality at least 1)
+      {24, 0, 0, 0, 1000, 1000, 1000},  // V 13
   };
   for (const auto& c : cases) {
     player.ClearEffects();
@@ -66,6 +68,22 @@ TEST_F(PlayerItems, TradingPrices) {
     EXPECT_EQ(player.AdjustPrice(c.price, false), c.raised) << c.mercantile << " " << c.price;
     EXPECT_EQ(player.AdjustPrice(c.price, true), c.lowered) << c.mercantile << " " << c.price;
   }
+  // A Fortify skill effect on Persuade counts as Persuade does.
+  player.ClearEffects();
+  player.skills[17] = 0;
+  player.skills[15] = 0;
+  player.attributes[5] = 0;
+  player.AddEffect(kSourceSpell, nullptr, 28, 0, 1, 17, nullptr);
+  EXPECT_EQ(player.AdjustPrice(1000, false), 1010u);
+  // Personality as drink leaves it: 42 sober (3 percent), 42 - 50 / 10 - 1 = 36 lightly drunk (2 percent).
+  player.ClearEffects();
+  player.attributes[3] = 50;
+  player.attributes[5] = 42;
+  EXPECT_EQ(player.AdjustPrice(1000, false), 1030u);
+  player.AddEffect(kSourceItem, nullptr, 150, 0, 57, 0, nullptr);
+  ASSERT_EQ(player.GetDrunkenness(), 50);
+  EXPECT_EQ(player.AdjustPrice(1000, false), 1020u);
+  EXPECT_EQ(player.AdjustPrice(1000, true), 980u);
 }
 
 TEST_F(PlayerItems, FameWords) {
@@ -105,6 +123,12 @@ TEST_F(PlayerItems, OutfitScoreAndWords) {
   EXPECT_STREQ(player.GetOutfitWord(), "regular");
   player.AddEffect(kSourceItem, nullptr, 150, 0, 57, 0, nullptr);  // drunkenness 50 halves it
   EXPECT_EQ(player.GetOutfitScore(&bonus), 28);
+  EXPECT_TRUE(bonus);
+  // Any drink at all marks the score, even one too weak to change it.
+  player.ClearEffects();
+  player.AddEffect(kSourceItem, nullptr, 101, 0, 57, 0, nullptr);
+  ASSERT_EQ(player.GetDrunkenness(), 1);
+  EXPECT_EQ(player.GetOutfitScore(&bonus), 26);
   EXPECT_TRUE(bonus);
 
   // The words by score, through Fortify outfit alone.

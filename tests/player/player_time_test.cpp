@@ -143,6 +143,23 @@ TEST_F(PlayerTime, ArmourStruckByBlowDirection) {
     player.WearArmourFromHit(1, -1, nullptr);
     EXPECT_EQ(b - boots->count, onBoots || pick == 2 ? 1 : 0) << i;
   }
+  // Every worn piece is a candidate of the random choice, in slot order 1, 2, 4, 7, 10, 11, 13, then
+  // the shield.
+  for (SItem*& slot : player.equipment) slot = nullptr;
+  const u8 subtypeBySlot[] = {4, 7, 3, 8, 2, 6, 5, 1};  // slots 1, 2, 4, 7, 10, 11, 13 and 6
+  const char* const names[] = {"base_p1",  "base_p2",  "base_p4",  "base_p7",
+                               "base_p10", "base_p11", "base_p13", "base_p6"};
+  SItem* pieces[8];
+  for (u32 i = 0; i < 8; ++i) pieces[i] = Carry(Type({names[i], "Piece", 3, subtypeBySlot[i], 60000}), true);
+  for (u32 slot : {1u, 2u, 4u, 7u, 10u, 11u, 13u, 6u}) ASSERT_NE(player.Equipped(slot), nullptr) << slot;
+  for (int i = 0; i < 60; ++i) {
+    u16 before[8];
+    for (u32 k = 0; k < 8; ++k) before[k] = pieces[k]->count;
+    const bool onBoots = mirror.Next(100) > 50;
+    const i32 pick = onBoots ? 5 : mirror.Next(8);
+    player.WearArmourFromHit(1, -1, nullptr);
+    for (u32 k = 0; k < 8; ++k) EXPECT_EQ(before[k] - pieces[k]->count, i32(k) == pick ? 1 : 0) << i << " " << k;
+  }
   for (SItem*& slot : player.equipment) slot = nullptr;
   player.WearArmourFromHit(5, -1, nullptr);
   player.WearArmourFromHit(5, 2, nullptr);
@@ -276,4 +293,49 @@ TEST_F(PlayerTime, ItemsReceivedAndFound) {
   potion->type = core.world.items.FindType("base_potion");
   player.ReceiveItem(potion);
   EXPECT_EQ(player.GetInventoryItem(4), potion);
+}
+
+// The edges of the ranges: a sling (subtype 12) is a missile weapon, a missile's maximum takes dexterity
+// / 8, a load exactly at the capacity halves nothing, a thrown weapon (subtype 8) does not wear while a
+// bow does, and a blow that armour brings to exactly 0 still lands a little half the time.
+TEST_F(PlayerTime, DamageRangeEdges) {
+  i32 lo = -1, hi = -1;
+  player.attributes[2] = 16;  // dexterity / 10 = 1, / 8 = 2
+  Carry(Type({"base_sling", "Sling", 1, 12, 1000, 0, 0, 0, 2, 7}), true);
+  player.GetWeaponDamageRange(lo, hi, false);
+  EXPECT_EQ(lo, 3);  // strength does not count for a missile
+  EXPECT_EQ(hi, 9);
+  // Capacity (5 x 15 + 2 x (16 + 2 x 15)) x 100 = 16700: a load of exactly that is no overload.
+  ASSERT_EQ(player.GetCarryCapacity(), 16700);
+  SItem* anvil = Carry(Type({"base_anvil", "Anvil", 13, 1, 1000, 16700}));
+  player.GetWeaponDamageRange(lo, hi, false);
+  EXPECT_EQ(lo, 3);
+  EXPECT_EQ(hi, 9);
+  anvil->type->weight = 16701;
+  player.GetWeaponDamageRange(lo, hi, false);
+  EXPECT_EQ(lo, 1);
+  EXPECT_EQ(hi, 4);
+  player.inventory.RemoveItemsOfType(anvil->type, 1);
+
+  // Wear by subtype: a bow wears, thrown weapons do not.
+  SItem* bow = Carry(Type({"base_bow", "Bow", 1, 9, 1000, 0, 0, 0, 2, 7}), true);
+  player.RollDamage(true);
+  EXPECT_LT(bow->count, 1000);
+  SItem* knife = Carry(Type({"base_knife", "Throwing knife", 1, 8, 1000, 0, 0, 0, 2, 4}), true);
+  ASSERT_EQ(player.GetMainWeapon(), knife);
+  const u16 knives = knife->count;
+  player.RollDamage(true);
+  EXPECT_EQ(knife->count, knives);
+
+  // Bare hands (0 to 3 with dexterity 16) against armour 3: a roll of 3 leaves exactly 0.
+  for (SItem*& slot : player.equipment) slot = nullptr;
+  SMonster target;
+  target.armourClass = 3;
+  mirror = *core.random;
+  for (int i = 0; i < 100; ++i) {
+    const i32 roll = mirror.Next(4);
+    i32 expected = roll - 3;
+    if (expected < 1) expected = mirror.Next(100) > 50 ? mirror.Next(5) : 0;
+    EXPECT_EQ(player.RollWeaponDamage(&target), expected) << i;
+  }
 }
