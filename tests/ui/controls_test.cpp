@@ -260,6 +260,14 @@ TEST(Texts, OutlinesAndAlignment) {
   EXPECT_EQ(count(0), 0) << "mode 1 never draws the outline";
   draw(STextCtrl::kCentred, "Outlined?");
   EXPECT_GT(count(0), 0);
+  // The outline is black through and through: its edges blend toward black, not toward the text's shade.
+  EXPECT_EQ(count(0) + count(0xFFFF) + count(ground), i32(rig.pixels.size()));
+  // A new colour asks for a repaint.
+  STextCtrl recoloured;
+  recoloured.Attach(&owner);
+  recoloured.ClearDirty();
+  recoloured.SetColour(0x00FF00);
+  EXPECT_TRUE(recoloured.IsDirty());
   // Right-aligned: each line ends at the box's right edge.
   draw(0, "a\rlonger line");
   auto rightmost = [&](int y0, int y1) {
