@@ -286,7 +286,10 @@ TEST(InventoryActions, DropAndTake) {
 
   // A timed message gives the title back to the item once its 3 seconds are over.
   ASSERT_TRUE(g.Select("base_food_bread"));
+  const u32 shownAt = GetTicks();
   g.inv().ShowTimedMessage("A moment.");
+  EXPECT_GE(g.inv().statusDeadline - shownAt, 3000u) << "three seconds";
+  EXPECT_LE(g.inv().statusDeadline - GetTicks(), 3000u);
   g.game.frame();
   EXPECT_EQ(g.Title(), "A moment.");
   g.inv().statusDeadline = GetTicks() - 1;
