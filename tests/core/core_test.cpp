@@ -109,6 +109,34 @@ TEST(GameCore, LayoutLookupsFollowTheDisplayModesRecord) {
   for (u32 id : {0u, 1u, 550u}) EXPECT_EQ(tall.core.GetLayoutItem(5, id), nullptr);
 }
 
+// Copies in the data: at every level the first match hides the later ones, and an odd offset counts as the
+// even one below it.
+TEST(GameCore, LayoutFirstCopiesWinAndOddOffsetsRoundDown) {
+  const u16 words[] = {
+      2,  11, 5, 20, 5,                       // screen 5 twice: lists at 10 (stored odd) and 20
+      2,  27, 7, 56, 7,                       // the first list: two variants for mode 7, at 26 (odd) and 56
+      1,  62, 7,                              // the second list: one for mode 7, at 62
+      120, 80, 2, 1, 1, 2, 3, 4, 1, 9, 9, 9, 9,  // 120 x 80; control 1 twice
+      130, 90, 0,                             // the first list's second variant
+      140, 100, 1, 1, 5, 5, 5, 5,             // the second screen entry's variant
+  };
+  u8 record[sizeof words];
+  for (size_t i = 0; i < std::size(words); ++i) {
+    record[2 * i] = u8(words[i] & 0xFF);
+    record[2 * i + 1] = u8(words[i] >> 8);
+  }
+  CoreRig tall(7, 240, 320);
+  tall.core.layouts.Load(record, sizeof record);
+  u32 w = 0, h = 0;
+  tall.core.GetLayoutSize(5, w, h);
+  EXPECT_EQ(w, 120u);
+  EXPECT_EQ(h, 80u);
+  const SLayoutItem* item = tall.core.GetLayoutItem(5, 1);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->x, 1);
+  EXPECT_EQ(item->h, 4);
+}
+
 // Every screen the game builds lays out every one of its controls, inside the screen, in every display mode a
 // device selects: the builders may then rely on them.
 TEST(GameCore, SampleLayoutsHoldEveryControlForEveryDeviceMode) {

@@ -382,6 +382,10 @@ TEST(Dialog, TakesItsSizeFromTheLayoutAndCentres) {
   EXPECT_EQ(d.width, 245);
   d.CenterOnScreen();
   EXPECT_EQ(d.left, -2);  // truncated toward zero
+  EXPECT_EQ(d.top, 154);
+  d.width = 201;
+  d.CenterOnScreen();
+  EXPECT_EQ(d.left, 19);  // an odd margin: the extra pixel on the right
   // Centred in the 3D view rectangle.
   SWorldView& view = rig.core.display->View();
   view.viewX = 10;

@@ -286,12 +286,86 @@ TEST(InventoryActions, DropAndTake) {
 
   // A timed message gives the title back to the item once its 3 seconds are over.
   ASSERT_TRUE(g.Select("base_food_bread"));
+  const u32 shownAt = GetTicks();
   g.inv().ShowTimedMessage("A moment.");
+  EXPECT_GE(g.inv().statusDeadline - shownAt, 3000u) << "three seconds";
+  EXPECT_LE(g.inv().statusDeadline - GetTicks(), 3000u);
   g.game.frame();
   EXPECT_EQ(g.Title(), "A moment.");
   g.inv().statusDeadline = GetTicks() - 1;
   g.game.frame();
   EXPECT_EQ(g.Title(), "Bread");
+}
+
+// What each item action sounds like: wearing and removing, a weapon put in the hand chosen, dropping into
+// the bag and taking from it.
+TEST(InventoryActions, EachActionPlaysItsSound) {
+  InventoryGame g;
+  ASSERT_TRUE(g.Open());
+  ASSERT_TRUE(g.SelectAlone("base_acc_ring"));
+  const std::vector<std::string> wear{"bsnd_wear"};
+  g.MarkSounds();
+  g.inv().ToggleEquip();
+  EXPECT_EQ(g.Sounds(), wear) << "worn";
+  ASSERT_EQ(g.Equipped(8), "base_acc_ring");
+  ASSERT_TRUE(g.Select("base_acc_ring"));
+  g.MarkSounds();
+  g.inv().ToggleEquip();
+  EXPECT_EQ(g.Sounds(), wear) << "removed";
+  ASSERT_EQ(g.Equipped(8), "-");
+  // Both hands ringed: a third ring asks which hand, and goes on the one chosen.
+  g.Make("base_acc_ring");
+  g.Make("base_acc_ring");
+  g.Refresh();
+  for (u32 n = 0; n < 2; ++n) {
+    ASSERT_TRUE(g.Select("base_acc_ring", n));
+    g.inv().ToggleEquip();
+  }
+  ASSERT_TRUE(g.Select("base_acc_ring", 2));
+  g.inv().ToggleEquip();
+  ASSERT_EQ(g.game.openChild(), &g.inv().handBox);
+  g.MarkSounds();
+  g.inv().OnHandChosen(SDialogMessage::kLeft);
+  EXPECT_EQ(g.Sounds(), wear) << "put on the hand chosen";
+  g.game.frame();  // past the frame in which the hand question closed
+
+  g.player().ClearLists();  // the rings off the hands and out of the pack
+  g.Make("base_food_bread");
+  g.Refresh();
+  ASSERT_TRUE(g.Select("base_food_bread"));
+  g.MarkSounds();
+  g.game.tapControl(SStateInventory::kDropId);
+  EXPECT_EQ(g.Sounds(), std::vector<std::string>{"bsnd_drop"});
+  g.game.tapControl(SStateInventory::kTakeId);  // to the bag's view
+  ASSERT_TRUE(g.Select("base_food_bread"));
+  g.MarkSounds();
+  g.game.tapControl(SStateInventory::kTakeId);
+  EXPECT_EQ(g.Sounds(), std::vector<std::string>{"bsnd_pickup"});
+  EXPECT_EQ(g.player().inventory.GetItemCount(), 1u);
+}
+
+// The grid's next page: offered only when more slots follow than one page shows.
+TEST(InventoryActions, TheNextPageOnlyWhenSlotsFollow) {
+  InventoryGame g;
+  ASSERT_TRUE(g.Open());
+  const i32 page = g.inv().grid.PageSize();
+  SItemTable& items = g.core().world.items;
+  i32 made = 0;
+  for (u32 i = 0; i < items.types.Count() && made <= page; ++i) {
+    SItemType* t = items.types.At(i32(i));
+    if (!t || t->itemClass == kItemMoney) continue;
+    if (SItem* item = t->CreateInstance(-1, *g.core().random)) {
+      g.player().inventory.AddItem(item);
+      g.Refresh();
+      made = i32(g.inv().grid.SlotCount());
+      if (made == page) {
+        EXPECT_FALSE(g.inv().gridNext.IsEnabled()) << "exactly one page";
+      }
+    }
+  }
+  ASSERT_GT(made, page);
+  EXPECT_TRUE(g.inv().gridNext.IsEnabled());
+  EXPECT_FALSE(g.inv().gridPrev.IsEnabled());
 }
 
 // Without a container nothing can be dropped or shown; the close key leaves.

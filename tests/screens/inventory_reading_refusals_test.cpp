@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace {
 
 // The box over the reading dialog: its lines joined by blanks, wherever they were wrapped.
@@ -42,6 +46,19 @@ TEST(InventoryReadingRefusals, AThreatRefusesEachKindByName) {
     EXPECT_EQ(g.Sounds(), std::vector<std::string>{"#4031"}) << c.type;
   }
   EXPECT_FALSE(g.player().HasReadItem("base_book_swords"));
+  // Written matter of the other kinds: a map, and a kind without a name of its own.
+  SItemType* letter = g.Type("base_book_letter");
+  ASSERT_NE(letter, nullptr);
+  const u8 subtype = letter->subtype;
+  for (const auto& [kind, title] : std::vector<std::pair<u8, std::string>>{
+           {3, "You cannot examine maps when there might be immediate threat."},
+           {4, "You cannot read anything when there might be immediate threat."}}) {
+    letter->subtype = kind;
+    ASSERT_TRUE(g.Select("base_book_letter"));
+    g.inv().UseSelected();
+    EXPECT_EQ(g.Title(), title);
+  }
+  letter->subtype = subtype;
 }
 
 // A book that cannot teach: the undead cannot learn Heal Magic, the living not Undead Magic, and no skill

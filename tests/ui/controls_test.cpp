@@ -260,6 +260,14 @@ TEST(Texts, OutlinesAndAlignment) {
   EXPECT_EQ(count(0), 0) << "mode 1 never draws the outline";
   draw(STextCtrl::kCentred, "Outlined?");
   EXPECT_GT(count(0), 0);
+  // The outline is black through and through: its edges blend toward black, not toward the text's shade.
+  EXPECT_EQ(count(0) + count(0xFFFF) + count(ground), i32(rig.pixels.size()));
+  // A new colour asks for a repaint.
+  STextCtrl recoloured;
+  recoloured.Attach(&owner);
+  recoloured.ClearDirty();
+  recoloured.SetColour(0x00FF00);
+  EXPECT_TRUE(recoloured.IsDirty());
   // Right-aligned: each line ends at the box's right edge.
   draw(0, "a\rlonger line");
   auto rightmost = [&](int y0, int y1) {
@@ -667,6 +675,84 @@ TEST(Controls, ClickableFillsAndTitledTexts) {
   rig.core.font->SetObserver(nullptr);
   ASSERT_EQ(second.texts.size(), 1u) << "no title on a later page";
   EXPECT_EQ(second.texts[0].y1, 10 + 2) << "the body from the top offset";
+}
+
+}  // namespace
+
+namespace {
+
+// Where a titled text's body starts and how many lines its first page holds, on the three families: room for
+// two title lines when a one-line title is handed in (none on the small screens), a kept title counted as it
+// measures, and the first page filling what the title leaves.
+TEST(Controls, TitledTextBodyTopAndFirstPage) {
+  const struct Case {
+    i32 mode;
+    u16 w, h;
+    bool keptTitle;  // the title from the call before: SetText without one
+    i32 titleRows;   // title lines counted
+    i32 shift;       // added to the title rows' height and the top offset
+  } cases[] = {
+      {10, 480, 640, false, 2, -3}, {10, 480, 640, true, 1, -3}, {14, 800, 480, false, 2, -3},
+      {7, 240, 320, false, 1, 0},   {7, 240, 320, true, 1, 0},   {8, 240, 240, false, 1, -2},
+      {6, 320, 240, false, 1, 0},
+  };
+  for (const Case& c : cases) {
+    UiRig rig(c.mode, c.w, c.h);
+    ASSERT_TRUE(rig.ready);
+    SDialog owner;
+    owner.Attach(&rig.core);
+    rig.core.font->Select(1, 0, 0);
+    const i32 line = rig.core.font->LineHeight() + 1;
+    // Heights across a whole line: each page's count crosses a step somewhere among them.
+    for (i32 height = 150; height < 150 + line; ++height) {
+      STitleTextCtrl titled;
+      titled.Attach(&owner);
+      titled.SetRect(10, 20, 200, u16(height));
+      const i32 topOffset = 2;
+      titled.Setup(1, 0xFFFFFF, 0xC8C8C8, 0, 0, 4, topOffset, 0x00FFFF, 0xFF00FF);
+      std::string body;
+      for (int i = 1; i <= 60; ++i) body += "Line " + std::to_string(i) + "\r";
+      titled.SetText("Title", "", 0, 0);
+      titled.SetText(c.keptTitle ? nullptr : "Title", body.c_str(), 0, 0);
+      const i32 bodyTop = 20 + c.titleRows * line + topOffset + c.shift;
+      EXPECT_EQ(titled.bodyTop, bodyTop) << "mode " << c.mode << (c.keptTitle ? " kept title" : "");
+      ASSERT_GE(titled.PageCount(), 3u);
+      auto lines = [&](u32 page) {
+        const std::string text = titled.pages[page].CStr();
+        return i32(std::count(text.begin(), text.end(), '\r'));
+      };
+      EXPECT_EQ(lines(0), (height - (bodyTop - 20) + topOffset + 4) / line) << "mode " << c.mode << " h " << height;
+      EXPECT_EQ(lines(1), height / line) << "mode " << c.mode << " h " << height;
+    }
+  }
+}
+
+// The title's colour: C when asked for, over B; the fill in the shade colour.
+TEST(Controls, TitledTextColoursAndFill) {
+  UiRig rig(7, 240, 320);
+  ASSERT_TRUE(rig.ready);
+  SDialog owner;
+  owner.Attach(&rig.core);
+  STitleTextCtrl titled;
+  titled.Attach(&owner);
+  titled.flags |= SCtrl::kShown | SCtrl::kInDialog;
+  titled.SetRect(10, 20, 200, 100);
+  titled.Setup(1, 0xFFFFFF, 0xC8C8C8, 0x102030, 1, 4, 2, 0xFF6464, 0x64C8C8);
+  const struct {
+    u32 useB, useC, colour;
+  } cases[] = {{0, 0, 0xFFFFFF}, {1, 0, 0xFF6464}, {0, 1, 0x64C8C8}, {1, 1, 0x64C8C8}};
+  for (const auto& c : cases) {
+    titled.SetText("Title", "Body", c.useB, c.useC);
+    TitledDrawn drawn;
+    rig.core.font->SetObserver(&drawn);
+    titled.Paint();
+    rig.core.font->SetObserver(nullptr);
+    ASSERT_EQ(drawn.texts.size(), 2u);
+    EXPECT_EQ(drawn.texts[0].textColour, c.colour) << c.useB << c.useC;
+    EXPECT_EQ(drawn.texts[1].textColour, 0xC8C8C8u);
+  }
+  // Filled: a corner the text never reaches shows the shade colour.
+  EXPECT_EQ(rig.Pixel(10 + 199, 20 + 99), MakeColor565(0x102030));
 }
 
 }  // namespace

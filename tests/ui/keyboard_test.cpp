@@ -124,9 +124,17 @@ TEST(Keyboard, PenKeysHardwareKeysAndTheParent) {
   EXPECT_EQ(r.Tap(k.keys[193 - 157]), 0u);
   EXPECT_STREQ(k.GetText(), "A ");
   EXPECT_EQ(r.log.Take(), "key click at 10; key click at 10");
-  // Shift clicks nothing.
+  // Shift clicks nothing; backspace clicks, also with nothing left to remove.
   EXPECT_EQ(r.Tap(k.keys[194 - 157]), 0u);
   EXPECT_EQ(r.log.Take(), "");
+  EXPECT_EQ(r.Tap(k.keys[193 - 157]), 0u);
+  EXPECT_EQ(r.Tap(k.keys[195 - 157]), 0u);
+  EXPECT_STREQ(k.GetText(), "A ");
+  r.log.Take();
+  k.SetText("");
+  EXPECT_EQ(r.Tap(k.keys[195 - 157]), 0u);
+  EXPECT_EQ(r.log.Take(), "key click at 10");
+  k.SetText("A ");
 
   // Hardware keys type nothing, through the parent as through the keyboard.
   for (u32 key : {1000u, 1002u, 3006u, 3007u, 13u, 65u, 97u, 32u, 8u, 157u, 167u, 193u, 195u}) {

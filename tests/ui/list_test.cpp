@@ -296,6 +296,10 @@ TEST(ListDialog, WidthOfAWrappingPromptAndPlaceOnTheScreen) {
   // A box is at least 180 pixels wide, also around the narrowest list and prompt.
   ChoiceRig least(3, 7, 240, 320, 20);
   EXPECT_EQ(least.box.width, std::max(least.list.width + 100, 180));
+  // And at least 154 high, also around an empty list.
+  ChoiceRig low(0, 7, 240, 320, 20);
+  EXPECT_LT(low.list.height + low.box.ok.height + low.box.prompt.height + 102, 154);
+  EXPECT_EQ(low.box.height, 154);
   // A wide one keeps its width.
   ChoiceRig wide(3, 10, 480, 640, 260);
   EXPECT_EQ(wide.list.width, 260);

@@ -176,9 +176,16 @@ TEST(LoadingPhases, UnloadingLeavesOnlyWhatCodeMade) {
     SGameWorld& w = s.core.world;
     ASSERT_GT(w.items.types.Count(), 0u);
     s.game.musicChannel = 3;
+    s.game.skyChoice.imageSlot = 7;
+    s.game.skyChoice.paletteSlot = 2;
+    s.game.skyChoice.visibility = 40;
 
     s.core.UnloadWorld();
     EXPECT_EQ(s.game.musicChannel, -1) << "the game state's music is stopped";
+    // The sky kept from the last hour named this world's pictures: the next world starts without it.
+    EXPECT_EQ(s.game.skyChoice.imageSlot, 0);
+    EXPECT_EQ(s.game.skyChoice.paletteSlot, 0);
+    EXPECT_EQ(s.game.skyChoice.visibility, 100);
     EXPECT_EQ(w.modules.Count(), 0);
     EXPECT_EQ(w.modules.current, nullptr);
     EXPECT_EQ(s.core.CurrentWorld(), nullptr);

@@ -73,6 +73,11 @@ TEST(PagedText, LinesAreCutAtBlanksAndBreaks) {
   }
   EXPECT_GT(r.text.WaitingCount(), 1u);
   EXPECT_EQ(joined, text);
+  // With a bullet margin the lines fit the width that is left beside it.
+  r.text.bulletMargin = 60;
+  r.text.Clear();
+  r.text.AddText(text.c_str(), 0, 1);
+  for (const std::string& l : Waiting(r.text)) EXPECT_LE(r.rig.core.font->TextWidth(l.c_str()), 140) << l;
 }
 
 TEST(PagedText, PageModeShowsAPageAtATime) {

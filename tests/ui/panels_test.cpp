@@ -102,6 +102,18 @@ TEST(Panels, PiecesAndSidesAsDrawn) {
        [](LetterScreen& s) { s.rig.core.DrawPanel3V(s.Three(), 0, 1, 1, 7, 2); },
        {"............", ".LLmmmRR....", ".LLmmmRR....", ".LL...RR....", "............", "............", "............",
         "............"}},
+      {"a bar higher than its middle piece: the middle tiles the whole height",
+       [](LetterScreen& s) { s.rig.core.DrawPanel3V(s.Three(), 0, 1, 1, 7, 3); },
+       {"............", ".LLmmmRR....", ".LLmmmRR....", ".LLmmmRR....", "............", "............", "............",
+        "............"}},
+      {"a taller top-right corner: the inner height still comes from the left corners",
+       [](LetterScreen& s) {
+         delete s.rig.core.pictures[6];
+         s.rig.core.pictures[6] = MakePictureEntry(imageenc::Encode(imageenc::Picture(3, 3, ColourOf('C')), 0));
+         s.rig.core.DrawPanel3H(s.Nine(), 0, 1, 1, 9, 6);
+       },
+       {"............", ".AAttttCCC..", ".AAttttCCC..", ".llccccrrr..", ".llccccrrr..", ".BBbbbbDDD..", ".BBbbbbDDD..",
+        "............"}},
       {"a bar narrower than its caps tiles nothing",
        [](LetterScreen& s) { s.rig.core.DrawPanel3V(s.Three(), 0, 1, 1, 3, 2); },
        {"............", ".LRR........", ".LRR........", ".LRR........", "............", "............", "............",
@@ -158,6 +170,8 @@ TEST(Panels, NumberGlyphs) {
       {"-3%", {28, 17, 27}, {134, 163, 133}},
       {"2 M", {16, ' ', 'M'}, {162, ' ', 'M'}},
       {"9B0M", {23, 26, 14, 25}, {169, 132, 160, 131}},
+      {"+0 -05", {29, 14, ' ', 28, 14, 19}, {135, 160, ' ', 134, 160, 165}},
+      {"5%%", {19, 27, '%'}, {165, 133, '%'}},
       {"", {}, {}},
   };
   for (const auto& c : cases) {
