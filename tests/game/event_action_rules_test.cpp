@@ -195,3 +195,42 @@ TEST(EventActionRules, ASpellOnOneselfWithExactlyItsCostIsCastEvenParalysed) {
 }
 
 }  // namespace
+
+namespace {
+
+// Eight hours of rest: in the rain of a joined map half of what is missing comes back, of the hit points
+// and of the mana (its top fortified too); dry, the hit points rise to the constitution's four times plus
+// the race's own fortification (unholy for the undead) and the mana is full.
+TEST(EventActionRules, RestRestoresByTheRainAndByTheRacesFortification) {
+  const struct {
+    const char* map;
+    u8 race;
+    bool rain;
+  } cases[] = {{"base_out0101", 2, true}, {"base_dungeon1", 2, false}, {"base_dungeon1", 1, false}};
+  // A cellar keeps its sleeper dry under any weather.
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.map) + " race " + std::to_string(c.race));
+    WalkGame w;
+    ASSERT_TRUE(w.Enter(c.map, 10, 10, 0, 8 * 60));
+    SStateGame& s = w.state();
+    SPlayer& p = w.core().player;
+    p.race = c.race;
+    p.AddEffect(kSourceItem, nullptr, 3, 0, 5, 0, nullptr);   // fortify hit points
+    p.AddEffect(kSourceItem, nullptr, 7, 0, 8, 0, nullptr);   // fortify unholy
+    p.AddEffect(kSourceItem, nullptr, 6, 0, 10, 0, nullptr);  // fortify mana
+    s.weather = c.rain || c.race == 1 ? 100 : 0;
+    p.hp = 2;
+    p.mana = 4;
+    s.RestAfterYes();
+    ASSERT_EQ(s.rest.rained, c.rain ? 1u : 0u);
+    if (c.rain) {
+      EXPECT_EQ(i32(p.hp), 2 + (p.GetMaxHp() - 2) / 2);
+      EXPECT_EQ(i32(p.mana), 4 + (p.GetAttribute(4) * 5 + 6 - 4) / 2);
+    } else {
+      EXPECT_EQ(i32(p.hp), p.GetAttribute(3) * 4 + (c.race == 1 ? 7 : 3));
+      EXPECT_EQ(i32(p.mana), p.GetMaxMana());
+    }
+  }
+}
+
+}  // namespace
