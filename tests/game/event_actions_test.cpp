@@ -132,7 +132,8 @@ struct PrisonCase {
 };
 
 TEST(EventActions, APrisonSentenceCostsDaysAndPointsByCrime) {
-  for (const PrisonCase& c : {PrisonCase{5, 1, 1}, PrisonCase{200, 20, 3}, PrisonCase{0, 1, 1}}) {
+  for (const PrisonCase& c : {PrisonCase{5, 1, 1}, PrisonCase{99, 9, 1}, PrisonCase{100, 10, 2}, PrisonCase{200, 20, 3},
+                             PrisonCase{0, 1, 1}}) {
     SCOPED_TRACE(c.crime);
     WalkGame w;
     ASSERT_TRUE(w.Enter("base_dungeon1", 5, 6, 180));
@@ -189,6 +190,11 @@ TEST(EventActions, ASentenceWithTooFewPointsLeftLosesWhatItCanInsteadOfHanging) 
   EXPECT_EQ(p.skills[7], 2);
   ASSERT_FALSE(m.Texts().empty());
   EXPECT_NE(m.Texts().front().find("have been decreased."), std::string::npos);
+  // An attribute drawn at 1 stays at 1.
+  for (u32 a = 1; a <= 5; ++a) p.attributes[a] = 1;
+  p.crime = 5;
+  s.ServeSentence();
+  for (u32 a = 1; a <= 5; ++a) EXPECT_EQ(p.attributes[a], 1) << a;
 }
 
 TEST(EventActions, ThePrisonOfANeighbourTileOrNoneAtAll) {
