@@ -345,6 +345,49 @@ TEST(EventActions, ServicesKeepTheirHoursAndAnswerNothingWithoutOffers) {
   Messages m(w);
   EXPECT_EQ(s.EnterService(nullptr, "base_nobody", nullptr, false), 0u);
   EXPECT_EQ(m.Last(), "No answer");
+  // Without an interior the hours do not apply: open at night and by day, whatever the hours word.
+  const char* interior = inn->texts[3];
+  inn->texts[3] = nullptr;
+  inn->flag1 = 0;
+  for (u32 hour : {22u, 12u}) {
+    SCOPED_TRACE(hour);
+    ClearQueue(s);
+    s.window.minutes = hour * 60;
+    EXPECT_EQ(s.EnterService(nullptr, "base_innkeeper", nullptr, false), 1u);
+    EXPECT_EQ(w.game.eventKinds(), std::vector<u32>{kEventService});
+  }
+  inn->texts[3] = interior;
+  ClearQueue(s);
+}
+
+// A prison named by the script: its map's display name, or "a prison" when no map has that name; either
+// way the player falls into it.
+TEST(EventActions, ANamedPrisonIsAnnouncedByItsMapsNameAndEnteredByAFall) {
+  WalkGame w;
+  ASSERT_TRUE(w.Enter("base_out0101", 17, 17, 0));
+  NamePosition(w.core(), "base_pos_cellar", "base_dungeon1_jailentry");
+  NamePosition(w.core(), "base_pos_deep", "base_lostkeep_jailentry");
+  const SMapArea* cellars = w.core().world.modules.current->FindMap("base_dungeon1");
+  ASSERT_NE(cellars, nullptr);
+  ASSERT_NE(cellars->title, nullptr);
+  const struct {
+    const char* name;
+    std::string said;
+  } cases[] = {{"base_dungeon1", std::string("You're being transported to the prison of ") + cellars->title + "."},
+               {"base_lostkeep", "You're being transported to a prison."}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SStateGame& s = w.state();
+    ClearQueue(s);
+    Messages m(w);
+    s.SendToJail(c.name);
+    EXPECT_EQ(m.Last(), c.said);
+    EXPECT_EQ(s.prisonMap.CStr(), std::string(c.name));
+    ASSERT_EQ(w.game.eventKinds(), (std::vector<u32>{kEventMessage, kEventTransition}));
+    EXPECT_EQ(s.events[1]->numberA, 3u) << "a fall";
+    EXPECT_EQ(s.events[1]->textA.CStr(), std::string(c.name) + "_jailentry");
+  }
+  ClearQueue(w.state());
 }
 
 }  // namespace
