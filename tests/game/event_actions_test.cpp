@@ -207,9 +207,11 @@ TEST(EventActions, ThePrisonOfANeighbourTileOrNoneAtAll) {
     EXPECT_EQ(m.Last(), "There's no prison nearby - you're free - at least for a while.");
     EXPECT_EQ(w.state().imprisoned, 0u);
   }
-  // The South Road has none of its own; the town to its north has.
+  // The South Road has none of its own; the town to its north has, and comes before the tile north-east
+  // of the road, given one here.
   WalkGame w;
   ASSERT_TRUE(w.Enter("base_out0102", 10, 3, 0));
+  NamePosition(w.core(), "base_pos_cellar", "base_out0201_jailentry");
   SStateGame& s = w.state();
   Messages m(w);
   s.SendToJail("");
