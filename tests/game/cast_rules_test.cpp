@@ -262,6 +262,20 @@ TEST(CastRules, CastsFromItems) {
     EXPECT_EQ(w.Plays(fireball->CastSound()), 1);
   }
   EXPECT_LT(p.inventory.items.IndexOf(scroll), 0) << "the spent scroll is gone";
+  // A written scroll (its own spell) goes as well when spent; a wand of either kind stays, empty.
+  for (const auto& [subtype, kept] : {std::pair{u8(3), false}, std::pair{u8(4), true}, std::pair{u8(5), true}}) {
+    SCOPED_TRACE(int(subtype));
+    SItem* spent = w.Give("base_scroll_fireball");
+    ASSERT_NE(spent, nullptr);
+    SItemType* type = const_cast<SItemType*>(spent->type);
+    const u8 was = type->subtype;
+    type->subtype = subtype;
+    spent->count = 1;
+    s.BeginItemCast(spent);
+    w.Steps();
+    EXPECT_EQ(p.inventory.items.IndexOf(spent) >= 0, kept);
+    type->subtype = was;
+  }
 }
 
 // A touch without a picture sounds its hit at once; one with a picture shows a frame each 80 ms and
@@ -317,6 +331,34 @@ TEST(CastRules, TheEffectsPicturesAndSounds) {
   EXPECT_EQ(shown->size, 2000);
   EXPECT_EQ(shown->posY, 32768 + 16000) << "ahead, to the south";
   EXPECT_EQ(shown->posX, 32768);
+}
+
+// The cast proper sounds "bsnd_spellcast0" at full volume; a touch's picture stands at the cell's edge the
+// cast came from, with 65000 for the near edge and 535 for the far one, whichever way the player faces.
+TEST(CastRules, TheCastSoundAndTheTouchsPictureAtTheEdgeItCameFrom) {
+  CastGame w;
+  SStateGame& s = w.state();
+  const SSpell* palm = w.Spell("base_spellflamepalm");
+  ASSERT_NE(palm, nullptr);
+  const struct {
+    i32 facing, posX, posY;
+  } cases[] = {{0, 32768, 535}, {90, 535, 32768}, {180, 32768, 65000}, {270, 65000, 32768}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.facing);
+    s.actions.DeleteAll();
+    s.facing = c.facing;
+    const size_t mark = w.game.sounds().size();
+    s.RunSpellCast(*palm, 0, 5, 7, true);
+    ASSERT_GT(w.game.sounds().size(), mark);
+    EXPECT_EQ(w.game.sounds()[mark].name, "bsnd_spellcast0");
+    EXPECT_EQ(w.game.sounds()[mark].step, 10);
+    ASSERT_EQ(s.actions.Count(), 1u);
+    EXPECT_EQ(s.actions[0]->posX, c.posX);
+    EXPECT_EQ(s.actions[0]->posY, c.posY);
+    EXPECT_EQ(s.actions[0]->size, 4000);
+  }
+  s.actions.DeleteAll();
+  s.facing = 180;
 }
 
 // A spell missile ends on entering its eighth cell; an animated one cycles its frames, another keeps its

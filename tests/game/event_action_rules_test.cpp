@@ -2,6 +2,7 @@
 // the potion list and of the refusal of a second potion of lasting effect, the monsters near that take
 // notice of a potion drunk, disarming's sound and the trap a failure sets off, and the quiet answers of a
 // service called without a sound.
+#include "ArrangedRolls.h"
 #include "WalkGame.h"
 #include "game/SSceneTables.h"
 #include "screens/InventoryGame.h"
@@ -11,6 +12,7 @@
 #include "world/SItemTable.h"
 #include "world/SSpell.h"
 #include "world/SWorldRules.h"
+#include "world/kinds/SMapObjectDoor.h"
 
 #include <gtest/gtest.h>
 
@@ -192,6 +194,97 @@ TEST(EventActionRules, ASpellOnOneselfWithExactlyItsCostIsCastEvenParalysed) {
     EXPECT_EQ(p.mana, 0u);
     EXPECT_EQ(s.actions.Count(), 1u);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Eight hours of rest: in the rain of a joined map half of what is missing comes back, of the hit points
+// and of the mana (its top fortified too); dry, the hit points rise to the constitution's four times plus
+// the race's own fortification (unholy for the undead) and the mana is full.
+TEST(EventActionRules, RestRestoresByTheRainAndByTheRacesFortification) {
+  const struct {
+    const char* map;
+    u8 race;
+    bool rain;
+  } cases[] = {{"base_out0101", 2, true}, {"base_dungeon1", 2, false}, {"base_dungeon1", 1, false}};
+  // A cellar keeps its sleeper dry under any weather.
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.map) + " race " + std::to_string(c.race));
+    WalkGame w;
+    ASSERT_TRUE(w.Enter(c.map, 10, 10, 0, 8 * 60));
+    SStateGame& s = w.state();
+    SPlayer& p = w.core().player;
+    p.race = c.race;
+    p.AddEffect(kSourceItem, nullptr, 3, 0, 5, 0, nullptr);   // fortify hit points
+    p.AddEffect(kSourceItem, nullptr, 7, 0, 8, 0, nullptr);   // fortify unholy
+    p.AddEffect(kSourceItem, nullptr, 6, 0, 10, 0, nullptr);  // fortify mana
+    s.weather = c.rain || c.race == 1 ? 100 : 0;
+    p.hp = 2;
+    p.mana = 4;
+    s.RestAfterYes();
+    ASSERT_EQ(s.rest.rained, c.rain ? 1u : 0u);
+    if (c.rain) {
+      EXPECT_EQ(i32(p.hp), 2 + (p.GetMaxHp() - 2) / 2);
+      EXPECT_EQ(i32(p.mana), 4 + (p.GetAttribute(4) * 5 + 6 - 4) / 2);
+    } else {
+      EXPECT_EQ(i32(p.hp), p.GetAttribute(3) * 4 + (c.race == 1 ? 7 : 3));
+      EXPECT_EQ(i32(p.mana), p.GetMaxMana());
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Disarming at its edge: a skill of 90 fortified by 10 rolls below 20, and 90 + the roll must pass a
+// difficulty of 10 (100): a roll of 11 disarms, 10 and 20 (a roll the skill's range never gives) do not.
+// A door of either kind is called a door, anything else an object.
+TEST(EventActionRules, DisarmingByTheRollAtItsEdgeAndTheWordForTheTrappedThing) {
+  WalkGame w;
+  ASSERT_TRUE(w.Enter("base_dungeon1", 5, 6, 180));
+  SStateGame& s = w.state();
+  SPlayer& p = w.core().player;
+  p.skills[19] = 90;
+  p.AddEffect(kSourceItem, nullptr, 10, 0, 1, 19, nullptr);  // Disarm fortified by 10
+  SMapObjectInst trap;
+  SMapCell cell;
+  SMapObjectDoor thing;
+  s.trappedInst = &trap;
+  s.trappedCell = &cell;
+  s.trappedType = &thing;
+  const struct {
+    i32 roll;
+    u8 classNumber;
+    const char* said;
+  } cases[] = {{11, 20, "You have disarmed the door."},
+               {11, 22, "You have disarmed the door."},
+               {11, 5, "You have disarmed the object."},
+               {10, 20, nullptr},
+               {20, 20, nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.roll);
+    SCOPED_TRACE(int(c.classNumber));
+    trap.packed = i16(10 << 10);
+    cell.cellFlags = 0;  // a trap that casts nothing
+    thing.classNumber = c.classNumber;
+    s.events.DeleteAll();
+    ArrangeRolls(*w.core().random, {c.roll});
+    s.DisarmTrap();
+    if (c.said) {
+      ASSERT_EQ(s.events.Count(), 1u);
+      EXPECT_STREQ(s.events[0]->textA.CStr(), c.said);
+      EXPECT_EQ((u16(trap.packed) >> 10) & 15, 0);
+    } else {
+      EXPECT_EQ(s.events.Count(), 0u);
+      EXPECT_EQ((u16(trap.packed) >> 10) & 15, 10);
+    }
+  }
+  s.trappedInst = nullptr;
+  s.trappedCell = nullptr;
+  s.trappedType = nullptr;
 }
 
 }  // namespace

@@ -132,7 +132,8 @@ struct PrisonCase {
 };
 
 TEST(EventActions, APrisonSentenceCostsDaysAndPointsByCrime) {
-  for (const PrisonCase& c : {PrisonCase{5, 1, 1}, PrisonCase{200, 20, 3}, PrisonCase{0, 1, 1}}) {
+  for (const PrisonCase& c : {PrisonCase{5, 1, 1}, PrisonCase{99, 9, 1}, PrisonCase{100, 10, 2}, PrisonCase{200, 20, 3},
+                             PrisonCase{0, 1, 1}}) {
     SCOPED_TRACE(c.crime);
     WalkGame w;
     ASSERT_TRUE(w.Enter("base_dungeon1", 5, 6, 180));
@@ -189,6 +190,11 @@ TEST(EventActions, ASentenceWithTooFewPointsLeftLosesWhatItCanInsteadOfHanging) 
   EXPECT_EQ(p.skills[7], 2);
   ASSERT_FALSE(m.Texts().empty());
   EXPECT_NE(m.Texts().front().find("have been decreased."), std::string::npos);
+  // An attribute drawn at 1 stays at 1.
+  for (u32 a = 1; a <= 5; ++a) p.attributes[a] = 1;
+  p.crime = 5;
+  s.ServeSentence();
+  for (u32 a = 1; a <= 5; ++a) EXPECT_EQ(p.attributes[a], 1) << a;
 }
 
 TEST(EventActions, ThePrisonOfANeighbourTileOrNoneAtAll) {
@@ -201,9 +207,11 @@ TEST(EventActions, ThePrisonOfANeighbourTileOrNoneAtAll) {
     EXPECT_EQ(m.Last(), "There's no prison nearby - you're free - at least for a while.");
     EXPECT_EQ(w.state().imprisoned, 0u);
   }
-  // The South Road has none of its own; the town to its north has.
+  // The South Road has none of its own; the town to its north has, and comes before the tile north-east
+  // of the road, given one here.
   WalkGame w;
   ASSERT_TRUE(w.Enter("base_out0102", 10, 3, 0));
+  NamePosition(w.core(), "base_pos_cellar", "base_out0201_jailentry");
   SStateGame& s = w.state();
   Messages m(w);
   s.SendToJail("");
@@ -339,6 +347,49 @@ TEST(EventActions, ServicesKeepTheirHoursAndAnswerNothingWithoutOffers) {
   Messages m(w);
   EXPECT_EQ(s.EnterService(nullptr, "base_nobody", nullptr, false), 0u);
   EXPECT_EQ(m.Last(), "No answer");
+  // Without an interior the hours do not apply: open at night and by day, whatever the hours word.
+  const char* interior = inn->texts[3];
+  inn->texts[3] = nullptr;
+  inn->flag1 = 0;
+  for (u32 hour : {22u, 12u}) {
+    SCOPED_TRACE(hour);
+    ClearQueue(s);
+    s.window.minutes = hour * 60;
+    EXPECT_EQ(s.EnterService(nullptr, "base_innkeeper", nullptr, false), 1u);
+    EXPECT_EQ(w.game.eventKinds(), std::vector<u32>{kEventService});
+  }
+  inn->texts[3] = interior;
+  ClearQueue(s);
+}
+
+// A prison named by the script: its map's display name, or "a prison" when no map has that name; either
+// way the player falls into it.
+TEST(EventActions, ANamedPrisonIsAnnouncedByItsMapsNameAndEnteredByAFall) {
+  WalkGame w;
+  ASSERT_TRUE(w.Enter("base_out0101", 17, 17, 0));
+  NamePosition(w.core(), "base_pos_cellar", "base_dungeon1_jailentry");
+  NamePosition(w.core(), "base_pos_deep", "base_lostkeep_jailentry");
+  const SMapArea* cellars = w.core().world.modules.current->FindMap("base_dungeon1");
+  ASSERT_NE(cellars, nullptr);
+  ASSERT_NE(cellars->title, nullptr);
+  const struct {
+    const char* name;
+    std::string said;
+  } cases[] = {{"base_dungeon1", std::string("You're being transported to the prison of ") + cellars->title + "."},
+               {"base_lostkeep", "You're being transported to a prison."}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SStateGame& s = w.state();
+    ClearQueue(s);
+    Messages m(w);
+    s.SendToJail(c.name);
+    EXPECT_EQ(m.Last(), c.said);
+    EXPECT_EQ(s.prisonMap.CStr(), std::string(c.name));
+    ASSERT_EQ(w.game.eventKinds(), (std::vector<u32>{kEventMessage, kEventTransition}));
+    EXPECT_EQ(s.events[1]->numberA, 3u) << "a fall";
+    EXPECT_EQ(s.events[1]->textA.CStr(), std::string(c.name) + "_jailentry");
+  }
+  ClearQueue(w.state());
 }
 
 }  // namespace

@@ -102,3 +102,36 @@ TEST(EventQueueRules, AddedWordsGoToTheLastBoxQueuedOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// The volume asked for each time the named sound played since the mark.
+std::vector<i32> Steps(WalkGame& w, size_t mark, const std::string& name) {
+  std::vector<i32> out;
+  const auto& all = w.game.sounds();
+  for (size_t i = mark; i < all.size(); ++i)
+    if (all[i].what == "sound" && all[i].name == name) out.push_back(all[i].step);
+  return out;
+}
+
+// A teleport's own sound is heard once at full volume however many frames its effect takes; a message box
+// sounds its click, or the sound it was queued with, at full volume as it opens.
+TEST(EventQueueRules, TheTeleportAndTheBoxSoundAtFullVolumeOnce) {
+  WalkGame w;
+  ASSERT_TRUE(w.Enter("base_dungeon1", 10, 10, 0));
+  SStateGame& s = w.state();
+  size_t mark = w.game.sounds().size();
+  s.QueueTransition("base_pos_cellar", 1);
+  ASSERT_TRUE(w.game.waitUntil(GameHarness::gameIdle(), 40));
+  EXPECT_EQ(Steps(w, mark, "bsnd_spellteleport"), std::vector<i32>{10});
+  for (const char* sound : {static_cast<const char*>(nullptr), "bsnd_bookopen"}) {
+    mark = w.game.sounds().size();
+    s.QueueMessage("The lever creaks.", 1, sound);
+    ASSERT_TRUE(w.game.waitUntil(GameHarness::subModeIs(SStateGame::kMessageBox), 5));
+    EXPECT_EQ(Steps(w, mark, sound ? sound : "bsnd_click"), std::vector<i32>{10});
+    ASSERT_TRUE(w.Choose(SStateGame::kMessageBox, "Ok"));
+    ASSERT_TRUE(w.game.waitUntil(GameHarness::gameIdle(), 10));
+  }
+}
+
+}  // namespace

@@ -130,6 +130,7 @@ TEST(GameEvents, AQuestionStoresThePressedButtonForTheScript) {
       {SDialogMessage::kYes | SDialogMessage::kNo, "Yes", 4},
       {SDialogMessage::kYes | SDialogMessage::kNo, "No", 8},
       {SDialogMessage::kOk | SDialogMessage::kCancel, "Cancel", 2},
+      {SDialogMessage::kOk | SDialogMessage::kCancel, "Ok", 1},
       {SDialogMessage::kOk, "Ok", -1},  // one button asks nothing
   };
   for (const auto& c : cases) {

@@ -16,6 +16,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -153,6 +154,35 @@ TEST(StealRules, ThePersonTurnsRoundOnAFailureOrANo) {
     }
     EXPECT_EQ(r->facing, 2) << "south, toward the player";
     EXPECT_EQ(r->action, SActiveMonster::kStand);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A Stealth fortified by an effect reaches the better chance as the skill itself would; each outcome's
+// box is one the player closes with Ok.
+TEST(StealRules, AFortifiedStealthReachesTheBetterChanceAndEachOutcomeCloses) {
+  StealWindow w;
+  SMapMonster* mark = w.Mark();
+  mark->monster->theftDifficulty = 30;
+  w.core.player.skills[20] = 25;
+  EXPECT_EQ(w.state.StealChance(*mark), 55);
+  w.core.player.AddEffect(kSourceSpell, nullptr, 5, 10, 1, 20, nullptr);  // Stealth fortified by 5
+  EXPECT_EQ(w.state.StealChance(*mark), 95);
+
+  for (const auto& [roll, carried, text] :
+       {std::tuple{0, true, "You have stolen an item of Pears."}, std::tuple{0, false, "There's nothing to steal!"},
+        std::tuple{99, true, "You failed!"}}) {
+    SCOPED_TRACE(text);
+    w.state.events.DeleteAll();
+    mark->containerId = 0;
+    if (carried) w.Carry(*mark, {w.Kind("Pears")});
+    ArrangeRolls(*w.core.random, {roll, 0});
+    w.state.Steal();
+    ASSERT_EQ(w.LastMessage(), text);
+    EXPECT_EQ(w.state.events[w.state.events.Count() - 1]->buttons, SDialogMessage::kOk);
   }
 }
 
