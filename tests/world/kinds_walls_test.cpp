@@ -1,6 +1,7 @@
 // Walls, blocks, surfaces and wall-mounted objects: the two placement rules, blocks' render kinds and
 // blocking, flames by night, wall decorations' messages, travel and light, and townspeople's reactions.
 #include "kinds_fake.h"
+#include "world/SImageCache.h"
 #include "world/kinds/SMapObjectWall.h"
 
 #include <gtest/gtest.h>
@@ -214,6 +215,154 @@ TEST(KindsWalls, SignPicksItsLayerAndWallsBuild) {
   hidden.state = 0;
   EXPECT_TRUE(wall->IsBlocking(nullptr));
   EXPECT_FALSE(wall->IsBlocking(&hidden));
+}
+
+}  // namespace
+
+namespace {
+
+// Palettes told apart by their slot, which is the id the renderer gets.
+struct Palettes {
+  SPaletteEntry p[6];
+  Palettes() {
+    for (u16 i = 0; i < 6; ++i) p[i].slot = u16(11 * (i + 1));
+  }
+};
+
+TEST(KindsWalls, SurfacesWallsAndWallLinesWriteTheirWords) {
+  KindFixture f;
+  Palettes pal;
+  SMapObjectType* floor = f.Make("floor", 1, 1, 100);
+  SMapObjectType* stone = f.Make("stone", 1, 1, 200);
+  SMapObjectType* moss = f.Make("moss", 4, 3, 300);
+  SMapObjectType* wall = f.Make("wall", 5, 1, 400);
+  SMapObjectType* frieze = f.Make("frieze", 5, 1, 500);
+
+  // A floor texture; on the upper storey its first and second pairs.
+  SMapCell cell;
+  cell.centrePalette = &pal.p[0];
+  u16 r[MapRecord::kObjectWords] = {};
+  floor->BuildCell(nullptr, &cell, r, gLight);
+  EXPECT_EQ(r[0], 11);
+  EXPECT_EQ(r[1], 100);
+  EXPECT_EQ(r[8], 11);
+  SMapCellFaces upper;
+  upper.type0 = floor;
+  upper.palette0 = &pal.p[1];
+  upper.centreType = stone;
+  upper.centrePalette = &pal.p[2];
+  u16 u[MapRecord::kObjectWords] = {};
+  floor->BuildCellLayer2(nullptr, &upper, u, gLight);
+  EXPECT_EQ(u[0], 11);
+  EXPECT_EQ(u[1], 100);
+  EXPECT_EQ(u[8], 22);
+  EXPECT_EQ(u[2], 200);
+  EXPECT_EQ(u[9], 33);
+
+  // An animated floor decoration runs its frames from two on, stands still when removed, and hums only
+  // while it has more than one frame.
+  moss->frameCountA = 2;
+  moss->texts[1] = "bsnd_drip";
+  f.game.counters[0] = 3;
+  SMapObjectInst inst;
+  u16 d[MapRecord::kObjectWords] = {};
+  moss->BuildCell(&inst, &cell, d, gLight);
+  EXPECT_EQ(d[0], 6);
+  EXPECT_EQ(d[1], 301);
+  EXPECT_EQ(d[8], 11);
+  EXPECT_EQ(d[30], 38);
+  EXPECT_STREQ(moss->GetAmbientSound(&inst, &cell), "bsnd_drip");
+  inst.state = 3;
+  moss->RefreshCell(&inst, &cell, d, gLight);
+  EXPECT_EQ(d[1], 300);
+  EXPECT_EQ(moss->GetAmbientSound(&inst, &cell), nullptr);
+  inst.state = 1;
+  moss->frameCountA = 1;
+  moss->RefreshCell(&inst, &cell, d, gLight);
+  EXPECT_EQ(d[1], 300);
+  EXPECT_EQ(moss->GetAmbientSound(&inst, &cell), nullptr);
+
+  // A wall with a second layer draws it with its own palette.
+  cell.styleType = frieze;
+  cell.stylePalette = &pal.p[3];
+  u16 w[MapRecord::kObjectWords] = {};
+  wall->BuildCell(nullptr, &cell, w, gLight);
+  EXPECT_EQ(w[2], 500);
+  EXPECT_EQ(w[9], 44);
+
+  // A wall line hangs the cell's second side object on side s' = side + 2, marked as drawn on top.
+  auto* line = f.Make("line", 6);
+  SMapCell sides;
+  sides.side2Type[1] = frieze;
+  sides.side2Palette[1] = &pal.p[4];
+  SMapCellFaces upperSides;
+  upperSides.side2Type[1] = stone;
+  upperSides.side2Palette[1] = &pal.p[5];
+  u16 face[MapRecord::kFaceWords] = {};
+  line->BuildSide(nullptr, &sides, 1, face, gLight);
+  EXPECT_EQ(face[MapRecord::kSide2Place + 3], 32768);
+  EXPECT_EQ(face[MapRecord::kSide2Image + 3], 500);
+  EXPECT_EQ(face[MapRecord::kSide2Palette + 3], 55);
+  u16 face2[MapRecord::kFaceWords] = {};
+  line->BuildSideLayer2(nullptr, &upperSides, 1, face2, gLight);
+  EXPECT_EQ(face2[MapRecord::kSide2Place + 3], 32768);
+  EXPECT_EQ(face2[MapRecord::kSide2Image + 3], 200);
+  EXPECT_EQ(face2[MapRecord::kSide2Palette + 3], 66);
+  EXPECT_FALSE(line->IsBlocking(nullptr));
+}
+
+TEST(KindsWalls, BlockWordsStateAndTravel) {
+  KindFixture f;
+  Palettes pal;
+  SMapObjectType* block = f.Make("crate", 7, 1, 100);
+  SMapObjectType* flame = f.Make("flame", 3, 3, 300);
+  flame->frameCountA = 3;
+  block->defaultState = 0x20;
+  block->placement[0] = 7;
+  block->placement[1] = 9;
+  SMapObjectInst inst;
+  inst.packed = 0x03;
+  block->InitInstance(&inst);
+  EXPECT_EQ(inst.packed, 0x23);
+
+  // A flat block with depth: kind 7, no depth word. A plain one with depth: kind 1 and word 29.
+  SMapCell cell;
+  cell.centrePalette = &pal.p[0];
+  cell.styleType = flame;
+  cell.stylePalette = &pal.p[1];
+  f.game.counters[0] = 4;
+  block->typeFlags = MapTypeFlag::kFlat | MapTypeFlag::kBlockDepth;
+  u16 r[MapRecord::kObjectWords] = {};
+  block->BuildCell(&inst, &cell, r, gLight);
+  EXPECT_EQ(r[0], 7);
+  EXPECT_EQ(r[29], 0);
+  EXPECT_EQ(r[1], 100);
+  EXPECT_EQ(r[8], 11);
+  EXPECT_EQ(r[15], 32768);
+  EXPECT_EQ(r[22], 32768);
+  EXPECT_EQ(r[30], 1);
+  EXPECT_EQ(r[2], 301);  // the flame from the second layer, with its own palette and spot
+  EXPECT_EQ(r[9], 22);
+  EXPECT_EQ(r[16], 7);
+  EXPECT_EQ(r[23], 9);
+
+  // A removed block draws no flame.
+  inst.state = 3;
+  u16 gone[MapRecord::kObjectWords] = {};
+  block->BuildCell(&inst, &cell, gone, gLight);
+  EXPECT_EQ(gone[2], 0);
+  EXPECT_EQ(gone[16], 0);
+
+  // Use travels only with the travel flag, with the kind from the instance's low three bits.
+  inst.state = 1;
+  inst.targetText = "crypt#Go down?";
+  inst.packed = 0x0E;
+  bool changed = false;
+  block->OnEvent(MapEvent::kUse, nullptr, &inst, &cell, 0, 0, changed);
+  EXPECT_EQ(f.game.Log(), "");
+  block->typeFlags |= MapTypeFlag::kTravels;
+  block->OnEvent(MapEvent::kUse, nullptr, &inst, &cell, 0, 0, changed);
+  EXPECT_EQ(f.game.Log(), "transition crypt Go down? 6 0\n");
 }
 
 }  // namespace
