@@ -365,4 +365,208 @@ TEST(KindsWalls, BlockWordsStateAndTravel) {
   EXPECT_EQ(f.game.Log(), "transition crypt Go down? 6 0\n");
 }
 
+// An animated block: by day a night-only type stands at frame 0, and its linked flame goes out only on a
+// map with a day/night cycle; its hum is night-only too.
+TEST(KindsWalls, AnimatedBlockByDayAndNight) {
+  KindFixture f;
+  Palettes pal;
+  SMapObjectType* brazier = f.Make("brazier", 41, 3, 100);
+  SMapObjectType* flame = f.Make("flame", 3, 2, 300);
+  brazier->frameCountA = 3;
+  flame->frameCountA = 2;
+  brazier->linkedTypeName = "flame";
+  brazier->placement[0] = 5;
+  brazier->placement[1] = 6;
+  brazier->texts[1] = "bsnd_fire";
+  brazier->typeFlags = MapTypeFlag::kNightLight | MapTypeFlag::kFlat | MapTypeFlag::kBlockDepth;
+  SMapCell cell;
+  cell.centrePalette = &pal.p[0];
+  SMapObjectInst inst;
+  f.game.counters[0] = 5;
+
+  u16 r[MapRecord::kObjectWords] = {};
+  brazier->BuildCell(&inst, &cell, r, gLight);  // by day, no cycle
+  EXPECT_EQ(r[0], 7);
+  EXPECT_EQ(r[1], 100);
+  EXPECT_EQ(r[8], 11);
+  EXPECT_EQ(r[29], 10000);
+  EXPECT_EQ(r[2], 301);
+  EXPECT_EQ(r[9], 0);  // the linked flame has no palette of its own
+  EXPECT_EQ(r[16], 5);
+  EXPECT_EQ(r[23], 6);
+  EXPECT_EQ(r[30], 1);
+
+  f.game.dayNight = true;
+  brazier->typeFlags = MapTypeFlag::kNightLight | MapTypeFlag::kBlockDepth;
+  u16 day[MapRecord::kObjectWords] = {};
+  brazier->BuildCell(&inst, &cell, day, gLight);
+  EXPECT_EQ(day[0], 1);
+  EXPECT_EQ(day[1], 100);
+  EXPECT_EQ(day[2], 0);
+  EXPECT_EQ(brazier->GetAmbientSound(&inst, &cell), nullptr);
+  f.game.night = true;
+  brazier->BuildCell(&inst, &cell, day, gLight);
+  EXPECT_EQ(day[1], 102);
+  EXPECT_EQ(day[2], 301);
+  EXPECT_STREQ(brazier->GetAmbientSound(&inst, &cell), "bsnd_fire");
+
+  // A removed one writes nothing at all.
+  inst.state = 3;
+  u16 gone[MapRecord::kObjectWords] = {};
+  brazier->BuildCell(&inst, &cell, gone, gLight);
+  EXPECT_EQ(gone[0], 0);
+  EXPECT_EQ(gone[30], 0);
+  EXPECT_EQ(brazier->GetAmbientSound(&inst, &cell), nullptr);
+}
+
+// A wall decoration's side entries: its own spot, the mark for drawing on top, its pick code, and a light
+// whose frames step with the second counter and the side.
+TEST(KindsWalls, WallDecorationSidesAndLight) {
+  KindFixture f;
+  Palettes pal;
+  SMapObjectType* torch = f.Make("torch", 9, 16, 100);
+  f.game.imageSizes[100] = {120, 120};
+  torch->defaultState = 0x10;
+  torch->decalX = 8;
+  torch->placement[2] = 4;
+  torch->placement[3] = 10;
+  torch->typeFlags = MapTypeFlag::kDecalMark;
+  torch->frameCountA = 3;
+  torch->frameCountB = 2;
+  torch->texts[1] = "bsnd_torch";
+  SMapObjectInst inst;
+  torch->InitInstance(&inst);
+  EXPECT_EQ(inst.packed, 0x10);
+  SMapCell cell;
+  cell.sidePalette[1] = &pal.p[2];
+  u16 face[MapRecord::kFaceWords] = {};
+  torch->BuildSide(&inst, &cell, 1, face, gLight);  // side 1 is drawn as s' = 3
+  const u16 spot = u16(torch->WallPlacement(3, 100, 8, 10) | 0x8000);
+  EXPECT_EQ(spot >> 10 & 31, 6);
+  EXPECT_EQ(face[MapRecord::kSidePlace + 3], spot);
+  EXPECT_EQ(face[MapRecord::kSideImage + 3], 100);
+  EXPECT_EQ(face[MapRecord::kSideOverlay + 3], 108);
+  EXPECT_EQ(face[MapRecord::kSidePalette + 3], 33);
+  EXPECT_EQ(face[MapRecord::kSidePick + 3], 45);
+
+  f.game.counters[0] = 0;
+  f.game.counters[1] = 4;  // + s' 3 = 7: frame 7 mod 3 = 1, overlay 7 mod 2 = 1
+  u16 light = 256;
+  torch->LightSide(&inst, &cell, 1, face, light);
+  EXPECT_EQ(light, 512 + 16);
+  EXPECT_EQ(face[MapRecord::kSideImage + 3], 102);
+  EXPECT_EQ(face[MapRecord::kSideOverlay + 3], 110);
+  EXPECT_EQ(face[MapRecord::kSidePlace + 3], u16(torch->WallPlacement(3, 102, 8, 10) | 0x8000));
+
+  // Night-only: on a day/night map by day no light and no sound.
+  torch->typeFlags |= MapTypeFlag::kNightLight;
+  f.game.dayNight = true;
+  u16 dark[MapRecord::kFaceWords] = {};
+  light = 256;
+  torch->LightSide(&inst, &cell, 1, dark, light);
+  EXPECT_EQ(light, 256);
+  EXPECT_EQ(dark[MapRecord::kSideImage + 3], 0);
+  EXPECT_EQ(torch->GetAmbientSound(&inst, &cell), nullptr);
+  f.game.night = true;
+  EXPECT_STREQ(torch->GetAmbientSound(&inst, &cell), "bsnd_torch");
+}
+
+TEST(KindsWalls, FloorDecorationSidesAndLight) {
+  KindFixture f;
+  Palettes pal;
+  SMapObjectType* urn = f.Make("urn", 40, 16, 100);
+  f.game.imageSizes[100] = {120, 120};
+  urn->decalX = 8;
+  urn->decalY = 20;
+  urn->frameCountA = 3;
+  SMapObjectInst inst;
+  SMapCell cell;
+  cell.sidePalette[0] = &pal.p[1];
+  u16 face[MapRecord::kFaceWords] = {};
+  urn->BuildSide(&inst, &cell, 0, face, gLight);  // s' = 2; an overlay is drawn on top
+  EXPECT_EQ(face[MapRecord::kSidePlace + 2], u16(urn->FloorPlacement(2, 100, 108, 8, 20) | 0x8000));
+  EXPECT_EQ(face[MapRecord::kSideOverlay + 2], 108);
+  EXPECT_EQ(face[MapRecord::kSidePalette + 2], 22);
+  EXPECT_EQ(face[MapRecord::kSidePick + 2], 48);
+
+  // Frames by the second counter alone, no overlay without B, no flicker without the night flag.
+  f.game.counters[1] = 3;
+  u16 light = 256;
+  urn->LightSide(&inst, &cell, 0, face, light);
+  EXPECT_EQ(light, 256);
+  EXPECT_EQ(face[MapRecord::kSideImage + 2], 101);
+  EXPECT_EQ(face[MapRecord::kSideOverlay + 2], 0);
+  EXPECT_EQ(face[MapRecord::kSidePlace + 2], urn->FloorPlacement(2, 101, 0, 8, 20));
+  urn->typeFlags = MapTypeFlag::kDecalMark;
+  urn->LightSide(&inst, &cell, 0, face, light);
+  EXPECT_EQ(face[MapRecord::kSidePlace + 2], u16(urn->FloorPlacement(2, 101, 0, 8, 20) | 0x8000));
+
+  urn->typeFlags = MapTypeFlag::kNightLight;
+  f.game.dayNight = true;
+  u16 dark[MapRecord::kFaceWords] = {};
+  urn->LightSide(&inst, &cell, 0, dark, light);
+  EXPECT_EQ(dark[MapRecord::kSideImage + 2], 0);
+  f.game.night = true;
+  urn->LightSide(&inst, &cell, 0, dark, light);
+  EXPECT_EQ(light, 512 + 16);
+
+  // Its text is no message: without the travel flag a use does nothing.
+  inst.targetText = "Hello";
+  bool changed = false;
+  urn->OnEvent(MapEvent::kUse, nullptr, &inst, &cell, 0, 0, changed);
+  EXPECT_EQ(f.game.Log(), "");
+}
+
+// City windows light up only at night on a day/night map, and only with both frame counts; a night-lit
+// window raises the base light to 384 on the first layer and 512 on the second.
+TEST(KindsWalls, CityWindowsLightAtNight) {
+  KindFixture f;
+  Palettes pal;
+  SMapObjectType* window = f.Make("window", 10, 8, 100);
+  window->frameCountA = 3;
+  window->frameCountB = 2;
+  SMapObjectInst inst;
+  SMapCell cell;
+  cell.sidePalette[2] = &pal.p[0];
+  u16 face[MapRecord::kFaceWords] = {};
+  window->BuildSide(&inst, &cell, 2, face, gLight);  // s' = 0
+  EXPECT_EQ(face[MapRecord::kSideImage + 0], 100);
+  EXPECT_EQ(face[MapRecord::kSideOverlay + 0], 101);
+  EXPECT_EQ(face[MapRecord::kSidePick + 0], 7);
+
+  f.game.dayNight = true;
+  u16 light = 256;
+  f.game.randoms = {1, 1};
+  window->LightSide(&inst, &cell, 2, face, light);  // by day: nothing
+  EXPECT_EQ(light, 256);
+  EXPECT_EQ(face[MapRecord::kSideImage + 0], 100);
+  f.game.night = true;
+  window->LightSide(&inst, &cell, 2, face, light);  // f = 1: light + 16 << 2
+  EXPECT_EQ(light, 256 + 64);
+  EXPECT_EQ(face[MapRecord::kSideImage + 0], 103);
+  EXPECT_EQ(face[MapRecord::kSideOverlay + 0], 106);
+
+  window->typeFlags = MapTypeFlag::kNightLight;
+  struct Case {
+    bool upper;
+    u16 light;
+  };
+  for (const Case& c : {Case{false, 384 + 128}, Case{true, 512 + 128}}) {
+    f.game.randoms = {0, 0};
+    light = 256;
+    SMapCellFaces faces;
+    if (c.upper)
+      window->LightSideLayer2(&inst, &faces, 2, face, light);
+    else
+      window->LightSide(&inst, &cell, 2, face, light);
+    EXPECT_EQ(light, c.light) << c.upper;
+    EXPECT_EQ(face[MapRecord::kSideImage + 0], 102);
+    EXPECT_EQ(face[MapRecord::kSideOverlay + 0], 105);
+  }
+  window->frameCountB = 0;
+  light = 256;
+  window->LightSide(&inst, &cell, 2, face, light);
+  EXPECT_EQ(light, 256);
+}
+
 }  // namespace
