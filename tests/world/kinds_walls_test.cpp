@@ -569,4 +569,37 @@ TEST(KindsWalls, CityWindowsLightAtNight) {
   EXPECT_EQ(light, 256);
 }
 
+// Townspeople and chests stand on the floor at their decal spot; a shelf is drawn on top; a sign on the
+// second side layer takes that layer's palette.
+TEST(KindsWalls, TownspeopleShelvesAndSignsInPlace) {
+  KindFixture f;
+  Palettes pal;
+  SMapObjectType* smith = f.Make("smith", 12, 1, 100);
+  SMapObjectType* shelf = f.Make("shelf", 17, 2, 200);
+  SMapObjectType* sign = f.Make("sign", 18, 1, 300);
+  SMapObjectType* chest = f.Make("chest", 14, 1, 400);
+  f.game.imageSizes[100] = {120, 120};
+  smith->decalX = 4;
+  smith->decalY = 28;
+  SMapCell cell;
+  cell.sidePalette[0] = &pal.p[0];
+  cell.side2Palette[0] = &pal.p[1];
+  u16 face[MapRecord::kFaceWords] = {};
+  smith->BuildSide(nullptr, &cell, 0, face, gLight);
+  EXPECT_EQ(face[MapRecord::kSidePlace + 2], smith->FloorPlacement(2, 100, 0, 4, 28));
+  EXPECT_NE(smith->FloorPlacement(2, 100, 0, 4, 28), smith->FloorPlacement(2, 100, 0, 4, 4));
+  shelf->BuildSide(nullptr, &cell, 0, face, gLight);
+  EXPECT_EQ(face[MapRecord::kSidePlace + 2], u16(shelf->WallPlacement(2, 200, 0, 0) | 0x8000));
+  cell.sideType[0] = shelf;
+  sign->BuildSide(nullptr, &cell, 0, face, gLight);
+  EXPECT_EQ(face[MapRecord::kSide2Image + 2], 300);
+  EXPECT_EQ(face[MapRecord::kSide2Palette + 2], 22);
+
+  // A chest is used ("changed") even where no instance holds its bag.
+  bool changed = false;
+  chest->OnEvent(MapEvent::kUse, nullptr, nullptr, &cell, 0, 0, changed);
+  EXPECT_TRUE(changed);
+  EXPECT_EQ(f.game.Log(), "");
+}
+
 }  // namespace
