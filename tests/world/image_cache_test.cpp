@@ -107,6 +107,10 @@ TEST_F(ImageCache, HoldersShareCountedPalettes) {
   b.AcquirePalettes(images);
   const u32 one = shared->record->size;
   EXPECT_EQ(images.PaletteMemory(), 2 * one);
+  SPaletteHolder stranger;  // names the shared palette but never acquired it: its release takes nothing
+  stranger.palettes.AddText("bres_pal0");
+  stranger.ReleasePalettes(images);
+  EXPECT_EQ(images.PaletteMemory(), 2 * one);
   a.ReleasePalettes(images);
   EXPECT_TRUE(shared->IsResident());
   EXPECT_NE(images.PaletteColours()[shared->slot], nullptr);
