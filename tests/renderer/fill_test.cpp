@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -445,5 +446,54 @@ TEST(RendererFill, ColourKeyOfEachKeyedFiller) {
       for (i32 x = 0; x < 4; ++x)
         ASSERT_EQ(cv.at(x, y), c.expect[x]) << "filler " << c.filler << " format " << c.format << " at " << x << ","
                                             << y;
+  }
+}
+
+TEST(RendererFill, FogLevelFollowsTheLightAtEveryFiller) {
+  // Light l gives fog factor min(32, l / 4): 128 and above (and a negative light) draw the plain texel,
+  // 127 one step of fog, 0 the fog colour itself. Every filler that fogs per span follows the same rule.
+  IndexTexture tex;
+  const u32 fog = Spans::SpreadColor(0xF800);
+  Quad q(0, 0, 128, 128, 1000, 1000);
+  // Texel row 0 only: the floors and pictures address 256 texels per row.
+  q.c[0] = {0, 0};
+  q.c[1] = {128, 0};
+  q.c[2] = {128, 0};
+  q.c[3] = {0, 0};
+  enum Filler { k7, k9, k11, k12, k13, k14, k10, kFloorAny, kFloorAxis, kCount };
+  auto draw = [&](int filler, u16 light) {
+    Quad d = q;
+    for (u16& l : d.l) l = light;
+    Canvas cv(8, 8);
+    switch (filler) {
+      case k7: SRenderer::FillKind7(cv.s, 4, d.v, tex.t, d.c, d.l, fog); break;
+      case k9: SRenderer::FillKind9(cv.s, 4, d.v, tex.t, tex.t, d.c, d.l, fog); break;
+      case k11: SRenderer::FillKind11(cv.s, 4, d.v, tex.t, d.c, d.l, fog); break;
+      case k12: SRenderer::FillKind12(cv.s, 4, d.v, tex.t, d.c, d.l, fog); break;
+      case k13: SRenderer::FillKind13(cv.s, 4, d.v, tex.t, d.c, d.l, fog); break;
+      case k14: SRenderer::FillKind14(cv.s, 4, d.v, tex.t, d.c, d.l, fog); break;
+      case k10: SRenderer::FillKind10(cv.s, 4, d.v, tex.t, d.c, d.l, fog); break;
+      default:
+        SRenderer::FillFloor(1, filler == kFloorAny ? 0 : 1, cv.s, 4, d.v, tex.t, d.c, nullptr, nullptr, nullptr,
+                             nullptr, d.l, fog);
+    }
+    return cv.px;
+  };
+  struct Case {
+    u16 light;
+    i32 factor;
+  };
+  const Case cases[] = {{0, 0}, {4, 1}, {100, 25}, {124, 31}, {127, 31}, {128, 32}, {500, 32}, {0xFFF8, 32}};
+  for (int filler = 0; filler < kCount; ++filler) {
+    const std::vector<u16> plain = draw(filler, 128);
+    ASSERT_LE(std::count(plain.begin(), plain.end(), u16(0x1234)), 8) << "filler " << filler;  // index 0 keyed by 13, 14
+    for (const Case& c : cases) {
+      const std::vector<u16> px = draw(filler, c.light);
+      for (size_t i = 0; i < px.size(); ++i) {
+        if (plain[i] == 0x1234) continue;  // outside the polygon
+        ASSERT_EQ(px[i], c.factor == 32 ? plain[i] : Spans::Fog(plain[i], fog, c.factor))
+            << "filler " << filler << " light " << i16(c.light) << " pixel " << i;
+      }
+    }
   }
 }
