@@ -94,6 +94,15 @@ TEST(RendererEmitters, PitSidesOnlyTowardCellsThatAreNotPits) {
   const u16 seamUpper = e.r->lights[top->firstLight + 2], topLight = e.r->lights[top->firstLight];
   EXPECT_GT(topLight, seamUpper);
   EXPECT_GT(seamUpper, 0);
+  // Exactly: the vertex light of its depth, times the factor (1.0 at the top, 50000 / 65536 at the seam).
+  ASSERT_EQ(top->vertexCount, 4);
+  const i32 span = e.r->farDist - e.r->fogStartDist;
+  for (i32 k = 0; k < 4; ++k) {
+    const i32 z = e.r->vertices[top->firstVertex + k].z;
+    const i64 f = (i64(e.r->farDist - z) << 10) / span;
+    const i64 light = k < 2 ? e.r->VertexLight(z, 2048) : (((f * 50000) >> 16) * 2048) >> 11;
+    EXPECT_EQ(e.r->lights[top->firstLight + k], light) << k;
+  }
 }
 
 TEST(RendererEmitters, FloorKindFollowsTheLayersOfItsFloorType) {

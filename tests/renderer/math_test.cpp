@@ -198,3 +198,25 @@ TEST(RendererCamera, SkySplitsIntoTwoPiecesThatFillTheViewport) {
     EXPECT_LT(r.skyU0, 12160) << turns;
   }
 }
+
+TEST(RendererCamera, VertexLightAtTheFogAndFarDistances) {
+  // Distances given in reference pixels beyond the focal distance, 336 to a cell; the far one a unit short.
+  scene::Scene sc(Field(240, 180));
+  SRenderer r;
+  r.view = &sc.view;
+  r.SetupProjection();
+  EXPECT_EQ(r.fogStartDist, r.focal + (sc.view.fogStart * 1024) / 336);
+  EXPECT_EQ(r.farDist, r.focal + (sc.view.far * 1024) / 336 - 1);
+  // With a light scale of 2048: 1024 at the fog start falling linearly to 0 at the far distance, more nearer.
+  const i32 fs = r.fogStartDist, fd = r.farDist, span = fd - fs;
+  struct Case {
+    i32 z, scale, light;
+  };
+  const Case cases[] = {
+      {fs, 2048, 1024},           {fd, 2048, 0},
+      {fs, 1024, 512},            {fs + span / 2, 2048, i32((i64(fd - fs - span / 2) << 10) / span)},
+      {fd - 1, 2048, (1 << 10) / span}, {fs - span, 2048, 2048},
+      {fd - span / 8, 512, i32((((i64(span / 8) << 10) / span) * 512) >> 11)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(r.VertexLight(c.z, c.scale), c.light) << c.z << " " << c.scale;
+}
