@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -127,4 +128,99 @@ TEST(RendererEmitters, FloorKindFollowsTheLayersOfItsFloorType) {
   scene::Scene none(Looking({"...", ". .", "..."}, 1.5, 2.9, 0));
   e.Cell(none, 1, 1, true, false);
   EXPECT_EQ(e.r->drawCount, 0);
+}
+
+TEST(RendererEmitters, PitBesideAPitOnTheMapsEdgeHasNoSideBetweenThem) {
+  // The pit one cell in from each edge of the map, its neighbour on the edge a pit or a floor; the camera
+  // on the far side looks at the side they share.
+  struct Case {
+    const char* name;
+    std::vector<std::string> rows;  // 'e' marks the edge cell
+    i32 px, py;
+    double cx, cy, angle;
+  };
+  const Case cases[] = {
+      {"west", {".....", "ep...", "....."}, 1, 1, 4.5, 1.5, 90},
+      {"east", {".....", "...pe", "....."}, 3, 1, 0.5, 1.5, 270},
+      {"north", {".e.", ".p.", "...", "...", "..."}, 1, 1, 1.5, 4.5, 0},
+      {"south", {"...", "...", "...", ".p.", ".e."}, 1, 3, 1.5, 0.5, 180},
+  };
+  Emitted e;
+  for (const Case& c : cases) {
+    auto rows = [&](char edge) {
+      std::vector<std::string> r = c.rows;
+      for (std::string& s : r)
+        for (char& ch : s)
+          if (ch == 'e') ch = edge;
+      return r;
+    };
+    scene::Scene open(Looking(rows('.'), c.cx, c.cy, c.angle)), twin(Looking(rows('p'), c.cx, c.cy, c.angle));
+    e.Cell(open, c.px, c.py, true, false);
+    const int withSide = e.Count(8, 1);
+    e.Cell(twin, c.px, c.py, true, false);
+    EXPECT_EQ(e.Count(8, 1), withSide - 2) << c.name;  // both quads of the deep side are left out
+  }
+}
+
+TEST(RendererEmitters, WallFacesTakeTheLightAndSecondLayerOfTheCellTheyLookInto) {
+  // A block in the middle of the map, seen from each side in turn: the face looks into the neighbour on
+  // that side, whose wall-face record's wall toward the block (its south wall for the block's north face,
+  // and so on) gives the second layer, and whose light scale (the upper storey's: its cell-side word 2)
+  // lights the face.
+  struct Case {
+    const char* name;
+    i32 nx, ny;
+    int facing;  // the neighbour's side that looks at the block: north 0, east 1, south 2, west 3
+    double cx, cy, angle;
+  };
+  const Case cases[] = {
+      {"north face", 2, 1, 2, 2.5, 0.5, 180},
+      {"west face", 1, 2, 1, 0.5, 2.5, 270},
+      {"south face", 2, 3, 0, 2.5, 4.5, 0},
+      {"east face", 3, 2, 3, 4.5, 2.5, 90},
+  };
+  Emitted e;
+  for (const Case& c : cases)
+    for (int storey = 0; storey < 2; ++storey)
+      for (bool onItsSide : {true, false}) {
+        scene::Scene sc(Looking({".....", ".....", storey ? "..U.." : "..L..", ".....", "....."}, c.cx, c.cy, c.angle));
+        std::vector<u16> face(36, 0);
+        for (int s = 0; s < 4; ++s)
+          if ((s == c.facing) == onItsSide) {
+            face[size_t(16 + s)] = 0x8000;
+            face[size_t(20 + s)] = scene::kWindow;
+          }
+        const u16 id = sc.AddWallFace(face);
+        const u16 lit = 1024;
+        if (storey) {
+          sc.SetSide(c.nx, c.ny, 1, id);
+          sc.SetSide(c.nx, c.ny, 2, lit);
+          sc.SetSide(2, 2, 2, 3000);
+          sc.SetCell(c.nx, c.ny, 11, 4000);
+        } else {
+          sc.SetCell(c.nx, c.ny, 2, id);
+          sc.SetCell(c.nx, c.ny, 11, lit);
+          sc.SetCell(2, 2, 11, 3000);
+          sc.SetSide(c.nx, c.ny, 2, 4000);
+        }
+        e.Cell(sc, 2, 2, false, true);
+        const std::string what = std::string(c.name) + (storey ? " upper" : " lower") + (onItsSide ? "" : " other");
+        const int cls = storey ? 5 : 3;
+        EXPECT_EQ(e.Count(9, cls), onItsSide ? 1 : 0) << what;
+        int checked = 0;
+        for (i32 i = 0; i < e.r->drawCount; ++i) {
+          const SRenderPolygon& p = e.r->polygons[i];
+          if (p.kind != (onItsSide ? 9 : 7) || e.r->drawList[i].drawClass != cls || p.vertexCount < 3) continue;
+          i32 x0 = 1 << 30, x1 = -(1 << 30);
+          for (i32 k = 0; k < p.vertexCount; ++k) {
+            x0 = std::min(x0, e.r->vertices[p.firstVertex + k].x);
+            x1 = std::max(x1, e.r->vertices[p.firstVertex + k].x);
+          }
+          if (x1 - x0 < 16) continue;  // a side face seen edge-on
+          for (i32 k = 0; k < p.vertexCount; ++k, ++checked)
+            EXPECT_EQ(e.r->lights[p.firstLight + k], e.r->VertexLight(e.r->vertices[p.firstVertex + k].z, lit))
+                << what << " vertex " << k;
+        }
+        EXPECT_GT(checked, 0) << what;
+      }
 }
