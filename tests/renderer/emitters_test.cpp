@@ -104,6 +104,25 @@ TEST(RendererEmitters, PitSidesOnlyTowardCellsThatAreNotPits) {
     const i64 light = k < 2 ? e.r->VertexLight(z, 2048) : (((f * 50000) >> 16) * 2048) >> 11;
     EXPECT_EQ(e.r->lights[top->firstLight + k], light) << k;
   }
+  // The lower quad runs from the seam's 50000 down to 0.
+  ASSERT_EQ(bottom->vertexCount, 4);
+  for (i32 k = 0; k < 4; ++k) {
+    const i32 z = e.r->vertices[bottom->firstVertex + k].z;
+    const i64 f = (i64(e.r->farDist - z) << 10) / span;
+    EXPECT_EQ(e.r->lights[bottom->firstLight + k], k < 2 ? (((f * 50000) >> 16) * 2048) >> 11 : 0) << k;
+  }
+  // The bottom of a deep pit lies two storeys down (-1980): every corner projects from that height.
+  int bottoms = 0;
+  for (i32 i = 0; i < e.r->drawCount; ++i) {
+    const SRenderPolygon& p = e.r->polygons[i];
+    if (p.kind != 0) continue;
+    ++bottoms;
+    for (i32 k = 0; k < p.vertexCount; ++k) {
+      const SRenderVertex& v = e.r->vertices[p.firstVertex + k];
+      EXPECT_EQ(v.y, i32((1980 * i64(e.r->projScale / v.z)) >> 15) - e.r->negEyeRow) << k;
+    }
+  }
+  EXPECT_EQ(bottoms, 1);
 }
 
 TEST(RendererEmitters, FloorKindFollowsTheLayersOfItsFloorType) {
