@@ -243,3 +243,21 @@ TEST(RendererEmitters, WallFacesTakeTheLightAndSecondLayerOfTheCellTheyLookInto)
         EXPECT_GT(checked, 0) << what;
       }
 }
+
+TEST(RendererEmitters, WallFaceOnTheMapsEdgeTakesTheBlocksOwnLight) {
+  // Nothing lies beyond the map: a face looking out of it is lit by its own block's light scale (the upper
+  // storey's by the block's cell-side word 2) and has one layer.
+  Emitted e;
+  for (int storey = 0; storey < 2; ++storey) {
+    scene::Scene sc(Looking({"...", storey ? "U.." : "L..", "..."}, -2.5, 1.5, 270));
+    sc.SetCell(0, 1, 11, storey ? 3000 : 1024);
+    sc.SetSide(0, 1, 2, storey ? 1024 : 3000);
+    e.Cell(sc, 0, 1, false, true);
+    const int cls = storey ? 5 : 3;
+    ASSERT_EQ(e.Count(7, cls), 1) << storey;
+    const SRenderPolygon& p = e.r->polygons[e.r->drawCount - 1];
+    for (i32 k = 0; k < p.vertexCount; ++k)
+      EXPECT_EQ(e.r->lights[p.firstLight + k], e.r->VertexLight(e.r->vertices[p.firstVertex + k].z, 1024))
+          << storey << " vertex " << k;
+  }
+}
