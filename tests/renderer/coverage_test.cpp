@@ -148,3 +148,39 @@ TEST_F(CoverFixture, APolygonReachingOneRowOrColumnPastAWallStaysVisible) {
     EXPECT_TRUE(Visible(behind)) << kind;
   }
 }
+
+TEST_F(CoverFixture, UpperWallMergesOnlyOntoTheWallItStandsOn) {
+  // A lower wall on columns 40..99 with its top at row 50. An upper wall merges into its run only when it
+  // has the same columns and its bottom meets that top; otherwise the sky behind (columns 85..94, rows
+  // 20..99) shows where neither wall covers it.
+  struct Case {
+    const char* name;
+    i32 x0, x1, top, bottom;  // the upper wall
+    bool merged, skyVisible;
+  };
+  const Case cases[] = {
+      {"standing on it", 40, 100, 10, 50, true, false},
+      {"narrower", 40, 80, 10, 50, false, true},
+      {"with a gap under it", 40, 100, 10, 45, false, true},
+  };
+  for (const Case& c : cases) {
+    r.drawCount = 0;
+    r.vertexCount = 0;
+    const i32 sky = Add(12, 0, 85, 95, 20, 100, 20, 100, 5000);
+    const i32 upper = Add(7, 5, c.x0, c.x1, c.top, c.bottom, c.top, c.bottom, 1500);
+    const i32 lower = Add(7, 3, 40, 100, 50, 120, 50, 120, 1500);
+    r.ComputeCoverage();
+    EXPECT_TRUE(Visible(upper)) << c.name;
+    EXPECT_TRUE(Visible(lower)) << c.name;
+    EXPECT_EQ(r.runCount, c.merged ? 1 : 2) << c.name;
+    EXPECT_EQ(Visible(sky), c.skyVisible) << c.name;
+  }
+  // A farther upper wall one row taller than a nearer one over the same columns shows in that row.
+  r.drawCount = 0;
+  r.vertexCount = 0;
+  const i32 far = Add(7, 5, 50, 90, 19, 50, 19, 50, 3000);
+  const i32 nearer = Add(7, 5, 40, 100, 20, 50, 20, 50, 1500);
+  r.ComputeCoverage();
+  EXPECT_TRUE(Visible(nearer));
+  EXPECT_TRUE(Visible(far));
+}
