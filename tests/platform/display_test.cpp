@@ -137,6 +137,31 @@ TEST(Display, SwapCopiesOnlyTheUpdateRectangle) {
   EXPECT_FALSE(display.Swap(0)) << "a swap releases the frame buffer";
 }
 
+TEST(Display, WholeScreenSwapPresentsEveryPixel) {
+  // Up to the screen's edges, through the block copy of whole rows and through the copy row by row, also
+  // at an odd width whose even rounding reaches past the surfaces: every pixel up to the last row and
+  // column arrives.
+  ScreenRig rig;
+  const Os::WindowId w = rig.NewWindow();
+  for (u32 width : {240u, 239u})
+    for (i32 left : {0, 2}) {
+      FakeDisplay display(w, Native(width, 321, 0));
+      ASSERT_TRUE(display.Initialize(Hal::DisplayParameters{width, 321, 0, 2}));
+      const Hal::Rect toTheEdges{left, 0, 1000, 1000};
+      display.SetUpdateRect(&toTheEdges);
+      ASSERT_TRUE(display.BeginScene());
+      Hal::Surface* back = display.GetBackBuffer();
+      ASSERT_NE(back, display.fake->frame);
+      for (u32 y = 0; y < back->height; ++y)
+        for (u32 x = 0; x < back->width; ++x) back->Row(y)[x] = u16(x * 3 + y * 5 + 1);
+      ASSERT_TRUE(display.Swap(0));
+      for (u32 y = 0; y < 321; ++y)
+        for (u32 x = 0; x < width; ++x)
+          ASSERT_EQ(display.fake->frame->Row(y)[x], i32(x) < left ? 0 : u16(x * 3 + y * 5 + 1))
+              << width << " from " << left << " at " << x << "," << y;
+    }
+}
+
 TEST(Display, DeactivationSuspendsUntilActivated) {
   ScreenRig rig;
   const Os::WindowId w = rig.NewWindow();

@@ -408,8 +408,8 @@ TEST(RendererFill, ColourKeyOfEachKeyedFiller) {
   for (int i = 0; i < 8; ++i) f0.push_back(u16(idx[2 * i] | idx[2 * i + 1] << 8));
   f0.insert(f0.end(), {0x0F0F, 0xFFFF, 0x2222});
   f0.resize(f0.size() + 253, 0);
-  std::vector<u16> f1 = {0x0001, 4, 4, 0, 0x0100, 0x0100, 0x1111, 0x1111, 0x1111, 0x1111,
-                         0x3333, 0x3333, 0x3333, 0x3333};
+  std::vector<u16> f1 = {0x0001, 4,      4,      0,      0x0100, 0x0100, 0x1111,
+                         0x1111, 0x1111, 0x1111, 0x3333, 0x3333, 0x3333, 0x3333};
   const SSpanTexture t0 = FromRecord(f0), t1 = FromRecord(f1);
   // A screen-aligned 4 x 4 pixel quad showing the texture one texel per pixel.
   Quad q(0, 0, 64, 64, 1000, 1000);
@@ -427,10 +427,8 @@ TEST(RendererFill, ColourKeyOfEachKeyedFiller) {
   const Case cases[] = {
       {k11, 0, {0x0F0F, 0x1234, 0x2222, 0x2222}},  // index 0 is drawn by the upright images
       {k13, 0, {0x1234, 0x1234, 0x2222, 0x2222}},  // ... but keyed by the column-order images
-      {k14, 0, {0x1234, 0x1234, 0x2222, 0x2222}},
-      {kRotated, 0, {0x0F0F, 0x1234, 0x2222, 0x2222}},
-      {k11, 1, {0x1234, 0x1234, 0x3333, 0x3333}},
-      {k14, 1, {0x1234, 0x1234, 0x3333, 0x3333}},
+      {k14, 0, {0x1234, 0x1234, 0x2222, 0x2222}},      {kRotated, 0, {0x0F0F, 0x1234, 0x2222, 0x2222}},
+      {k11, 1, {0x1234, 0x1234, 0x3333, 0x3333}},      {k14, 1, {0x1234, 0x1234, 0x3333, 0x3333}},
       {kRotated, 1, {0x1234, 0x1234, 0x3333, 0x3333}},
   };
   for (const Case& c : cases) {
@@ -444,8 +442,8 @@ TEST(RendererFill, ColourKeyOfEachKeyedFiller) {
     }
     for (i32 y = 0; y < 4; ++y)
       for (i32 x = 0; x < 4; ++x)
-        ASSERT_EQ(cv.at(x, y), c.expect[x]) << "filler " << c.filler << " format " << c.format << " at " << x << ","
-                                            << y;
+        ASSERT_EQ(cv.at(x, y), c.expect[x])
+            << "filler " << c.filler << " format " << c.format << " at " << x << "," << y;
   }
 }
 
@@ -486,7 +484,8 @@ TEST(RendererFill, FogLevelFollowsTheLightAtEveryFiller) {
   const Case cases[] = {{0, 0}, {4, 1}, {100, 25}, {124, 31}, {127, 31}, {128, 32}, {500, 32}, {0xFFF8, 32}};
   for (int filler = 0; filler < kCount; ++filler) {
     const std::vector<u16> plain = draw(filler, 128);
-    ASSERT_LE(std::count(plain.begin(), plain.end(), u16(0x1234)), 8) << "filler " << filler;  // index 0 keyed by 13, 14
+    ASSERT_LE(std::count(plain.begin(), plain.end(), u16(0x1234)), 8)
+        << "filler " << filler;  // index 0 keyed by 13, 14
     for (const Case& c : cases) {
       const std::vector<u16> px = draw(filler, c.light);
       for (size_t i = 0; i < px.size(); ++i) {

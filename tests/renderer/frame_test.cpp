@@ -361,11 +361,13 @@ TEST(RendererFrame, AlternativeImagesReplaceAnUprightImagesTexture) {
     u8 flag;
     u16 shown;
   };
-  for (const Case& c : {Case{0, scene::kCreature}, Case{kPolyAltImageA, scene::kGhost}, Case{kPolyAltImageB, scene::kTree}}) {
+  for (const Case& c :
+       {Case{0, scene::kCreature}, Case{kPolyAltImageA, scene::kGhost}, Case{kPolyAltImageB, scene::kTree}}) {
     std::fill(sc.frame.begin(), sc.frame.end(), u16(0xF81F));
     r->vertexCount = r->coordCount = r->lightCount = 0;
     r->drawCount = 0;
-    for (int i = 0; i < 4; ++i) r->clipOut[i] = {quad[i].x, quad[i].y, quad[i].z, i == 1 || i == 2 ? 255 : 0, i >= 2 ? 255 : 0, 0};
+    for (int i = 0; i < 4; ++i)
+      r->clipOut[i] = {quad[i].x, quad[i].y, quad[i].z, i == 1 || i == 2 ? 255 : 0, i >= 2 ? 255 : 0, 0};
     r->preClipCount = -1;
     std::memset(&r->polygons[0], 0, sizeof(SRenderPolygon));
     r->polygons[0].textures[0] = scene::kCreature;

@@ -216,9 +216,12 @@ TEST(RendererCamera, VertexLightAtTheFogAndFarDistances) {
     i32 z, scale, light;
   };
   const Case cases[] = {
-      {fs, 2048, 1024},           {fd, 2048, 0},
-      {fs, 1024, 512},            {fs + span / 2, 2048, i32((i64(fd - fs - span / 2) << 10) / span)},
-      {fd - 1, 2048, (1 << 10) / span}, {fs - span, 2048, 2048},
+      {fs, 2048, 1024},
+      {fd, 2048, 0},
+      {fs, 1024, 512},
+      {fs + span / 2, 2048, i32((i64(fd - fs - span / 2) << 10) / span)},
+      {fd - 1, 2048, (1 << 10) / span},
+      {fs - span, 2048, 2048},
       {fd - span / 8, 512, i32((((i64(span / 8) << 10) / span) * 512) >> 11)},
   };
   for (const Case& c : cases) EXPECT_EQ(r.VertexLight(c.z, c.scale), c.light) << c.z << " " << c.scale;
