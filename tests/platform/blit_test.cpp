@@ -100,6 +100,10 @@ TEST(Blit, PlainCopies) {
   Hal::BlitRows(&dst.surface, &src.surface, 6, 8);
   EXPECT_EQ(dst.At(19, 7), src.At(19, 7));
   EXPECT_EQ(dst.At(0, 8), 0);
+  EXPECT_EQ(dst.At(0, 5), 0);
+  Hal::BlitRows(&dst.surface, &src.surface, 9, 10);  // the last row alone
+  EXPECT_EQ(dst.At(0, 9), src.At(0, 9));
+  EXPECT_EQ(dst.At(19, 9), src.At(19, 9));
   EXPECT_TRUE(dst.CanariesIntact());
   u8 a[77], b[77];
   for (int i = 0; i < 77; ++i) a[i] = u8(i * 3);

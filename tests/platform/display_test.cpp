@@ -137,6 +137,31 @@ TEST(Display, SwapCopiesOnlyTheUpdateRectangle) {
   EXPECT_FALSE(display.Swap(0)) << "a swap releases the frame buffer";
 }
 
+TEST(Display, WholeScreenSwapPresentsEveryPixel) {
+  // Up to the screen's edges, through the block copy of whole rows and through the copy row by row, also
+  // at an odd width whose even rounding reaches past the surfaces: every pixel up to the last row and
+  // column arrives.
+  ScreenRig rig;
+  const Os::WindowId w = rig.NewWindow();
+  for (u32 width : {240u, 239u})
+    for (i32 left : {0, 2}) {
+      FakeDisplay display(w, Native(width, 321, 0));
+      ASSERT_TRUE(display.Initialize(Hal::DisplayParameters{width, 321, 0, 2}));
+      const Hal::Rect toTheEdges{left, 0, 1000, 1000};
+      display.SetUpdateRect(&toTheEdges);
+      ASSERT_TRUE(display.BeginScene());
+      Hal::Surface* back = display.GetBackBuffer();
+      ASSERT_NE(back, display.fake->frame);
+      for (u32 y = 0; y < back->height; ++y)
+        for (u32 x = 0; x < back->width; ++x) back->Row(y)[x] = u16(x * 3 + y * 5 + 1);
+      ASSERT_TRUE(display.Swap(0));
+      for (u32 y = 0; y < 321; ++y)
+        for (u32 x = 0; x < width; ++x)
+          ASSERT_EQ(display.fake->frame->Row(y)[x], i32(x) < left ? 0 : u16(x * 3 + y * 5 + 1))
+              << width << " from " << left << " at " << x << "," << y;
+    }
+}
+
 TEST(Display, DeactivationSuspendsUntilActivated) {
   ScreenRig rig;
   const Os::WindowId w = rig.NewWindow();
@@ -281,4 +306,77 @@ TEST(GDIDriver, DrawsIntoATopDownBitFieldSection) {
   EXPECT_EQ(gdi.LiveBitmaps(), 0u);
   EXPECT_EQ(gdi.LiveDcs(), 0u);
   Os::InstallGraphics(rig.gdi.get());
+}
+
+// Every quarter turn of the rotating wrapper, presented with and without the scan wait and over a
+// driver that keeps its frame or draws straight into visible memory: the whole picture lands on the
+// panel turned, each pixel where the turn puts it.
+TEST(RotationDriver, EveryTurnPutsThePictureOntoThePanel) {
+  const u32 wn = 240, hn = 320;
+  for (u32 asked : {3u, 2u, 1u}) {
+    for (u32 swap : {2u, 0u}) {
+      for (u32 flags : {0u, 1u}) {
+        FakeDriver* fake = new FakeDriver(Native(wn, hn, swap));
+        Hal::RotationDriver rot(fake);
+        Hal::DisplayParameters p{0, 0, asked, 2};
+        ASSERT_TRUE(rot.Initialize(0, p, fake->Description()));
+        const u32 turn = (0 - asked) & 3;
+        ASSERT_EQ(rot.Rotation(), turn);
+        rot.SetViewport(Hal::Rect{0, 0, i32(turn & 1 ? hn : wn), i32(turn & 1 ? wn : hn)});
+        Hal::Surface* back = rot.BeginDraw();
+        ASSERT_NE(back, nullptr);
+        const u32 ws = back->width, hs = back->height;
+        ASSERT_EQ(ws, turn & 1 ? hn : wn);
+        for (u32 y = 0; y < hs; ++y)
+          for (u32 x = 0; x < ws; ++x) back->Row(y)[x] = u16(x * 7 + y * 13 + 1);
+        rot.EndDraw(flags);
+        EXPECT_EQ(fake->ends, 1);
+        for (u32 sy = 0; sy < hs; ++sy)
+          for (u32 sx = 0; sx < ws; ++sx) {
+            u32 dx, dy;
+            if (turn == 1) {
+              dx = hs - 1 - sy, dy = sx;
+            } else if (turn == 3) {
+              dx = sy, dy = ws - 1 - sx;
+            } else {
+              dx = ws - 1 - sx, dy = hs - 1 - sy;
+            }
+            ASSERT_EQ(fake->frame->Row(dy)[dx], u16(sx * 7 + sy * 13 + 1))
+                << "turn " << turn << " swap " << swap << " flags " << flags << " at " << sx << "," << sy;
+          }
+      }
+    }
+  }
+}
+
+// An update rectangle given in the game's orientation reaches the panel's driver in its own, and the
+// wrapper copies it rounded out to whole 16 x 16 blocks.
+TEST(RotationDriver, UpdateRectangleIsTurnedOntoThePanel) {
+  const i32 wn = 240, hn = 320;
+  struct Case {
+    u32 asked;
+    Hal::Rect native;
+  };
+  const Hal::Rect r{20, 40, 97, 65};  // left, top, right, bottom in the asked orientation
+  const Case cases[] = {
+      {0, {20, 40, 97, 65}},
+      {3, {wn - 65, 20, wn - 40, 97}},
+      {2, {wn - 97, hn - 65, wn - 20, hn - 40}},
+      {1, {40, hn - 97, 65, hn - 20}},
+  };
+  for (const Case& c : cases) {
+    FakeDriver* fake = new FakeDriver(Native(u32(wn), u32(hn), 2));
+    Hal::RotationDriver rot(fake);
+    Hal::DisplayParameters p{0, 0, c.asked, 2};
+    ASSERT_TRUE(rot.Initialize(0, p, fake->Description()));
+    rot.SetViewport(r);
+    EXPECT_EQ(fake->viewport.left, c.native.left) << c.asked;
+    EXPECT_EQ(fake->viewport.top, c.native.top) << c.asked;
+    EXPECT_EQ(fake->viewport.right, c.native.right) << c.asked;
+    EXPECT_EQ(fake->viewport.bottom, c.native.bottom) << c.asked;
+    EXPECT_EQ(rot.NativeRect().left, c.native.left & ~15) << c.asked;
+    EXPECT_EQ(rot.NativeRect().top, c.native.top & ~15) << c.asked;
+    EXPECT_EQ(rot.NativeRect().right, (c.native.right + 15) & ~15) << c.asked;
+    EXPECT_EQ(rot.NativeRect().bottom, (c.native.bottom + 15) & ~15) << c.asked;
+  }
 }

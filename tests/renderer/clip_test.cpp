@@ -112,3 +112,40 @@ TEST_F(ClipFixture, ScreenQuadInterpolatesLinearly) {
   EXPECT_EQ(r.clipOut[0].u, 160);  // a quarter of the way along
   EXPECT_EQ(r.preClipCount, -1);
 }
+
+TEST_F(ClipFixture, LightFactorsAreInterpolatedAtEveryPlane) {
+  // A pit side's light factor runs linearly along an edge: at the near plane in view space, at a screen
+  // edge on the screen. Top corners 65536, bottom corners 0; the left pair nearer than the near plane or
+  // off the left edge.
+  struct Case {
+    const char* name;
+    i32 xl, zl;  // the left pair's x and depth (view space)
+  };
+  const Case cases[] = {{"near plane", 0, 200}, {"left edge", -6000, 1500}};
+  for (const Case& c : cases) {
+    r.clipIn[0] = {c.xl, 60, c.zl, 0, 0, 65536};
+    r.clipIn[1] = {200, 60, 1500, 0, 0, 0};
+    r.clipIn[2] = {200, -60, 1500, 0, 0, 0};
+    r.clipIn[3] = {c.xl, -60, c.zl, 0, 0, 65536};
+    const i32 n = r.ClipLitQuad();
+    ASSERT_EQ(n, 4) << c.name;
+    SRenderer::ClipVertex pa, pb;
+    r.Project(r.clipIn[0], pa);
+    r.Project(r.clipIn[1], pb);
+    int cut = 0;
+    for (i32 i = 0; i < n; ++i) {
+      const auto& v = r.clipOut[i];
+      if (c.zl < r.nearDist ? v.z != r.nearDist : v.x != 0) continue;  // the corners on the right are kept
+      ++cut;
+      double t;  // fraction from the left (65536) corner toward the right (0) one
+      if (c.zl < r.nearDist)
+        t = double(r.nearDist - c.zl) / double(1500 - c.zl);
+      else
+        t = (0.0 - pa.x) / double(pb.x - pa.x);
+      EXPECT_NEAR(v.l, 65536 * (1 - t), 64) << c.name << " vertex " << i;
+      EXPECT_GT(v.l, 0) << c.name;
+      EXPECT_LT(v.l, 65536) << c.name;
+    }
+    EXPECT_EQ(cut, 2) << c.name;
+  }
+}

@@ -253,6 +253,34 @@ TEST(RendererOverlays, RotatedBlit) {
       const bool inside = x >= 40 && x < 60 && y >= 35 && y < 45;
       ASSERT_EQ(s.at(x, y), inside ? pic.at(x - 40, y - 35) : 0) << x << "," << y;
     }
+  // Centred on a corner of the screen, the part on the screen is drawn up to its very edges: the first and
+  // last row and column of the screen.
+  for (const auto& [cx, cy] : {std::pair{0, 0}, std::pair{30, 20}}) {
+    Screen2D e(30, 20, 0);
+    e.r->BlitRotated(cx, cy, pic.pixels(), pic.palette(), 20, 10, 0, 0);
+    for (i32 y = 0; y < 20; ++y)
+      for (i32 x = 0; x < 30; ++x) {
+        const i32 ix = x - (cx - 10), iy = y - (cy - 5);
+        const bool inside = ix >= 0 && ix < 20 && iy >= 0 && iy < 10;
+        ASSERT_EQ(e.at(x, y), inside ? pic.at(ix, iy) : 0) << cx << " " << x << "," << y;
+      }
+  }
+  // The 2D blits draw on the whole screen down to the viewport's bottom-right corner, also when the
+  // viewport is placed away from the screen's top-left corner.
+  {
+    Screen2D e(30, 40, 0);
+    e.view.viewX = 10;
+    e.view.viewY = 20;
+    e.view.viewWidth = 20;
+    e.view.viewHeight = 20;
+    e.r->SetupProjection();
+    e.r->BlitRotated(20, 35, pic.pixels(), pic.palette(), 20, 10, 0, 0);
+    for (i32 y = 0; y < 40; ++y)
+      for (i32 x = 0; x < 30; ++x) {
+        const bool inside = x >= 10 && y >= 30;
+        ASSERT_EQ(e.at(x, y), inside ? pic.at(x - 10, y - 30) : 0) << "offset viewport " << x << "," << y;
+      }
+  }
   // A quarter turn: 10 wide and 20 high, each screen row walks down an image column (v steps, u holds).
   Screen2D q(100, 80, 0);
   q.r->BlitRotated(50, 40, pic.pixels(), pic.palette(), 20, 10, 0, 90 << 16);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -397,4 +398,101 @@ TEST(RendererFill, FloorTextureRowsAre256TexelsWhateverTheWidth) {
   SRenderer::FillFloor(1, 1, cv.s, 4, q.v, tex, q.c, nullptr, nullptr, nullptr, nullptr, q.l, 0);
   for (i32 y = 0; y < 64; y += 9)
     for (i32 x = 0; x < 64; x += 7) ASSERT_EQ(cv.at(x, y), (y * 4 + x) & 255) << x << "," << y;
+}
+
+TEST(RendererFill, ColourKeyOfEachKeyedFiller) {
+  // 4 x 4 texels. Format 0: index 0 is a real colour in the palette, index 1 is 0xFFFF. Format 1: block 0
+  // (left half) and block 1 (right half, a real colour).
+  std::vector<u16> f0 = {0x0000, 4, 4, 0};
+  const u8 idx[16] = {0, 1, 2, 2, 0, 1, 2, 2, 0, 1, 2, 2, 0, 1, 2, 2};
+  for (int i = 0; i < 8; ++i) f0.push_back(u16(idx[2 * i] | idx[2 * i + 1] << 8));
+  f0.insert(f0.end(), {0x0F0F, 0xFFFF, 0x2222});
+  f0.resize(f0.size() + 253, 0);
+  std::vector<u16> f1 = {0x0001, 4,      4,      0,      0x0100, 0x0100, 0x1111,
+                         0x1111, 0x1111, 0x1111, 0x3333, 0x3333, 0x3333, 0x3333};
+  const SSpanTexture t0 = FromRecord(f0), t1 = FromRecord(f1);
+  // A screen-aligned 4 x 4 pixel quad showing the texture one texel per pixel.
+  Quad q(0, 0, 64, 64, 1000, 1000);
+  q.c[0] = {0, 0};
+  q.c[1] = {64, 0};
+  q.c[2] = {64, 64};
+  q.c[3] = {0, 64};
+  STexCoord col[4] = {{0, 0}, {64, 0}, {64, 64}, {0, 64}};  // column fillers: v down the column, u across
+  enum Filler { k11, k13, k14, kRotated };
+  struct Case {
+    Filler filler;
+    int format;
+    u16 expect[4];  // columns 0..3 of every row; 0x1234 = left untouched
+  };
+  const Case cases[] = {
+      {k11, 0, {0x0F0F, 0x1234, 0x2222, 0x2222}},  // index 0 is drawn by the upright images
+      {k13, 0, {0x1234, 0x1234, 0x2222, 0x2222}},  // ... but keyed by the column-order images
+      {k14, 0, {0x1234, 0x1234, 0x2222, 0x2222}},      {kRotated, 0, {0x0F0F, 0x1234, 0x2222, 0x2222}},
+      {k11, 1, {0x1234, 0x1234, 0x3333, 0x3333}},      {k14, 1, {0x1234, 0x1234, 0x3333, 0x3333}},
+      {kRotated, 1, {0x1234, 0x1234, 0x3333, 0x3333}},
+  };
+  for (const Case& c : cases) {
+    const SSpanTexture& t = c.format ? t1 : t0;
+    Canvas cv(6, 6);
+    switch (c.filler) {
+      case k11: SRenderer::FillKind11(cv.s, 4, q.v, t, q.c, q.l, 0); break;
+      case k13: SRenderer::FillKind13(cv.s, 4, q.v, t, col, q.l, 0); break;
+      case k14: SRenderer::FillKind14(cv.s, 4, q.v, t, col, q.l, 0); break;
+      case kRotated: SRenderer::FillRotatedImage(cv.s, 4, q.v, t, q.c); break;
+    }
+    for (i32 y = 0; y < 4; ++y)
+      for (i32 x = 0; x < 4; ++x)
+        ASSERT_EQ(cv.at(x, y), c.expect[x])
+            << "filler " << c.filler << " format " << c.format << " at " << x << "," << y;
+  }
+}
+
+TEST(RendererFill, FogLevelFollowsTheLightAtEveryFiller) {
+  // Light l gives fog factor min(32, l / 4): 128 and above (and a negative light) draw the plain texel,
+  // 127 one step of fog, 0 the fog colour itself. Every filler that fogs per span follows the same rule.
+  IndexTexture tex;
+  const u32 fog = Spans::SpreadColor(0xF800);
+  Quad q(0, 0, 128, 128, 1000, 1000);
+  // Texel row 0 only: the floors and pictures address 256 texels per row.
+  q.c[0] = {0, 0};
+  q.c[1] = {128, 0};
+  q.c[2] = {128, 0};
+  q.c[3] = {0, 0};
+  enum Filler { k7, k9, k11, k12, k13, k14, k10, kFloorAny, kFloorAxis, kCount };
+  auto draw = [&](int filler, u16 light) {
+    Quad d = q;
+    for (u16& l : d.l) l = light;
+    Canvas cv(8, 8);
+    switch (filler) {
+      case k7: SRenderer::FillKind7(cv.s, 4, d.v, tex.t, d.c, d.l, fog); break;
+      case k9: SRenderer::FillKind9(cv.s, 4, d.v, tex.t, tex.t, d.c, d.l, fog); break;
+      case k11: SRenderer::FillKind11(cv.s, 4, d.v, tex.t, d.c, d.l, fog); break;
+      case k12: SRenderer::FillKind12(cv.s, 4, d.v, tex.t, d.c, d.l, fog); break;
+      case k13: SRenderer::FillKind13(cv.s, 4, d.v, tex.t, d.c, d.l, fog); break;
+      case k14: SRenderer::FillKind14(cv.s, 4, d.v, tex.t, d.c, d.l, fog); break;
+      case k10: SRenderer::FillKind10(cv.s, 4, d.v, tex.t, d.c, d.l, fog); break;
+      default:
+        SRenderer::FillFloor(1, filler == kFloorAny ? 0 : 1, cv.s, 4, d.v, tex.t, d.c, nullptr, nullptr, nullptr,
+                             nullptr, d.l, fog);
+    }
+    return cv.px;
+  };
+  struct Case {
+    u16 light;
+    i32 factor;
+  };
+  const Case cases[] = {{0, 0}, {4, 1}, {100, 25}, {124, 31}, {127, 31}, {128, 32}, {500, 32}, {0xFFF8, 32}};
+  for (int filler = 0; filler < kCount; ++filler) {
+    const std::vector<u16> plain = draw(filler, 128);
+    ASSERT_LE(std::count(plain.begin(), plain.end(), u16(0x1234)), 8)
+        << "filler " << filler;  // index 0 keyed by 13, 14
+    for (const Case& c : cases) {
+      const std::vector<u16> px = draw(filler, c.light);
+      for (size_t i = 0; i < px.size(); ++i) {
+        if (plain[i] == 0x1234) continue;  // outside the polygon
+        ASSERT_EQ(px[i], c.factor == 32 ? plain[i] : Spans::Fog(plain[i], fog, c.factor))
+            << "filler " << filler << " light " << i16(c.light) << " pixel " << i;
+      }
+    }
+  }
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -323,6 +324,64 @@ TEST(RendererFrame, ScreenAlignedColumnImagesAreDrawnAsUprightImages) {
   std::fill(sc.frame.begin(), sc.frame.end(), u16(0xF81F));
   SRenderer::FillKind13(r->viewSurface, 4, &r->vertices[0], t, &r->coords[0], &r->lights[0], r->fogSpread);
   EXPECT_EQ(columns, sc.Viewport());
+  // The same rectangle listed from its bottom-left corner is aligned too; with only its top edge
+  // horizontal it is not.
+  struct Turned {
+    SRenderVertex v[4];
+    bool level;
+  };
+  const Turned turnedCases[] = {
+      {{{320, 1600, 1000}, {320, 320, 1000}, {1600, 320, 1000}, {1600, 1600, 1000}}, true},
+      {{{320, 1500, 1000}, {320, 320, 1000}, {1600, 320, 1000}, {1600, 1600, 1000}}, false},
+      {{{320, 320, 1000}, {1600, 320, 1000}, {1600, 1600, 1000}, {320, 1500, 1000}}, false},
+  };
+  for (const Turned& tc : turnedCases) {
+    const bool level = tc.level;
+    const auto drawn = drawOne(tc.v);
+    std::fill(sc.frame.begin(), sc.frame.end(), u16(0xF81F));
+    if (level)
+      SRenderer::FillKind11(r->viewSurface, 4, &r->vertices[0], t, &r->coords[0], &r->lights[0], r->fogSpread);
+    else
+      SRenderer::FillKind13(r->viewSurface, 4, &r->vertices[0], t, &r->coords[0], &r->lights[0], r->fogSpread);
+    EXPECT_EQ(drawn, sc.Viewport()) << level << " " << tc.v[0].y;
+  }
+}
+
+TEST(RendererFrame, AlternativeImagesReplaceAnUprightImagesTexture) {
+  // Flag bit 2 draws the view's alternative image A, bit 3 image B, in place of texture 1.
+  auto r = std::make_unique<SRenderer>();
+  scene::Scene sc(OptionsFor(kGolden[0], 0));
+  sc.view.altImageA = sc.view.images[scene::kGhost];
+  sc.view.altImageB = sc.view.images[scene::kTree];
+  r->view = &sc.view;
+  r->SetupProjection();
+  r->SetupCamera();
+  const SRenderVertex quad[4] = {{320, 320, 1000}, {1600, 320, 1000}, {1600, 1600, 1000}, {320, 1600, 1000}};
+  struct Case {
+    u8 flag;
+    u16 shown;
+  };
+  for (const Case& c :
+       {Case{0, scene::kCreature}, Case{kPolyAltImageA, scene::kGhost}, Case{kPolyAltImageB, scene::kTree}}) {
+    std::fill(sc.frame.begin(), sc.frame.end(), u16(0xF81F));
+    r->vertexCount = r->coordCount = r->lightCount = 0;
+    r->drawCount = 0;
+    for (int i = 0; i < 4; ++i)
+      r->clipOut[i] = {quad[i].x, quad[i].y, quad[i].z, i == 1 || i == 2 ? 255 : 0, i >= 2 ? 255 : 0, 0};
+    r->preClipCount = -1;
+    std::memset(&r->polygons[0], 0, sizeof(SRenderPolygon));
+    r->polygons[0].textures[0] = scene::kCreature;
+    r->AddPolygon(4, 11, 2048, 3);
+    r->polygons[0].flags = u8(kPolyVisible | c.flag);
+    r->DrawPolygons();
+    const auto drawn = sc.Viewport();
+    std::fill(sc.frame.begin(), sc.frame.end(), u16(0xF81F));
+    SSpanTexture t;
+    SSpanTexture::FromImage(t, sc.view.images[c.shown]);
+    SRenderer::FillKind11(r->viewSurface, 4, &r->vertices[0], t, &r->coords[0], &r->lights[0], r->fogSpread);
+    EXPECT_EQ(drawn, sc.Viewport()) << int(c.flag);
+    EXPECT_GT(std::count_if(drawn.begin(), drawn.end(), [](u16 p) { return p != 0xF81F; }), 100) << int(c.flag);
+  }
 }
 
 TEST(RendererFrame, FogOffIsFogFreeUpToAFarDistance) {

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 TEST(RendererMath, SineAndCosineFollowTheHostWithinAFewUnits) {
   EXPECT_EQ(FixedSin(0), 0);
@@ -196,5 +199,52 @@ TEST(RendererCamera, SkySplitsIntoTwoPiecesThatFillTheViewport) {
     r.SetupCamera();
     EXPECT_GE(r.skyU0, 0) << turns;
     EXPECT_LT(r.skyU0, 12160) << turns;
+  }
+}
+
+TEST(RendererCamera, VertexLightAtTheFogAndFarDistances) {
+  // Distances given in reference pixels beyond the focal distance, 336 to a cell; the far one a unit short.
+  scene::Scene sc(Field(240, 180));
+  SRenderer r;
+  r.view = &sc.view;
+  r.SetupProjection();
+  EXPECT_EQ(r.fogStartDist, r.focal + (sc.view.fogStart * 1024) / 336);
+  EXPECT_EQ(r.farDist, r.focal + (sc.view.far * 1024) / 336 - 1);
+  // With a light scale of 2048: 1024 at the fog start falling linearly to 0 at the far distance, more nearer.
+  const i32 fs = r.fogStartDist, fd = r.farDist, span = fd - fs;
+  struct Case {
+    i32 z, scale, light;
+  };
+  const Case cases[] = {
+      {fs, 2048, 1024},
+      {fd, 2048, 0},
+      {fs, 1024, 512},
+      {fs + span / 2, 2048, i32((i64(fd - fs - span / 2) << 10) / span)},
+      {fd - 1, 2048, (1 << 10) / span},
+      {fs - span, 2048, 2048},
+      {fd - span / 8, 512, i32((((i64(span / 8) << 10) / span) * 512) >> 11)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(r.VertexLight(c.z, c.scale), c.light) << c.z << " " << c.scale;
+}
+
+TEST(RendererCamera, BackgroundRowsAndSkyBand) {
+  // The sky band reaches down to the floor's row at the far distance; the ground row stops at the
+  // viewport's bottom (a near far distance puts it below).
+  for (auto [w, h] : {std::pair{240, 180}, std::pair{380, 100}, std::pair{480, 640}, std::pair{200, 300}}) {
+    scene::Scene sc(Field(w, h));
+    SRenderer r;
+    r.view = &sc.view;
+    for (i32 far = 200; far <= 3000; far += 7) {
+      sc.view.far = far;
+      r.SetupProjection();
+      const i32 q = r.projScale / r.farDist;
+      auto row = [&](i32 ht) { return i32((-(i64(ht) * q)) >> 15) - r.negEyeRow; };
+      const std::string at = std::to_string(w) + "x" + std::to_string(h) + " far " + std::to_string(far);
+      ASSERT_EQ(r.floorRow, row(-518)) << at;
+      ASSERT_EQ(r.groundRow, std::min(row(-1980), r.viewBottom)) << at;
+      ASSERT_EQ(r.ceilingRow, std::max(0, row(944))) << at;
+      ASSERT_EQ(r.skyHeight, r.floorRow - r.bandTop) << at;
+      ASSERT_EQ(r.skyT0, r.skyT1 - (380 * (std::min(r.floorRow, r.bandBottom) - r.bandTop)) / w) << at;
+    }
   }
 }

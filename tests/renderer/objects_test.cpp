@@ -407,3 +407,76 @@ TEST(RendererObjects, AShapesFacesSeenFromBehindAreNotStored) {
   EXPECT_GT(faces, 0u);
   EXPECT_LT(faces, RenderShapes::Get().shapes[15].faceCount);
 }
+
+TEST(RendererObjects, UprightImageSplitAtTheCeilingLineAndKeptWithinTheDistances) {
+  Options o;
+  o.rows = {".....", ".....", ".....", ".....", "....."};
+  o.camX = 2.5;
+  o.camY = 4.5;
+  Scene sc(o);
+  auto r = std::make_unique<SRenderer>();
+  r->view = &sc.view;
+  r->SetupProjection();
+  r->SetupCamera();
+  auto reset = [&] { r->vertexCount = r->coordCount = r->lightCount = 0, r->drawCount = 0; };
+  i32 x, z;
+  r->ViewPoint(0, -4, 512, 512, x, z);
+  const i32 q = r->projScale / z;
+  const i32 c = i32((-(i64(213) * q)) >> 15) - r->negEyeRow;  // the ceiling line at the image's depth
+  // Raised step by step from the floor to the upper ceiling: split into a class-3 part below the ceiling
+  // line and a class-5 part above while the line lies strictly inside it, the texture cut at the line.
+  const i32 h16 = sc.view.images[kCreature]->height * 16;
+  int splits = 0, above = 0;
+  for (i32 height = -518; height <= 944; height += 3) {
+    for (bool closed : {false, true}) {
+      reset();
+      SScreenRect rect;
+      if (!r->EmitUprightImage(0, -4, 512, height, 512, 0, false, closed, kCreature, 0, 2048, &rect)) {
+        ASSERT_LE(rect.bottom, 0) << height;  // wholly above the viewport
+        continue;
+      }
+      const bool split = !closed && rect.top < c && c < rect.bottom;
+      ASSERT_EQ(r->drawCount, split ? 2 : 1) << height << " " << closed;
+      if (!split) {
+        EXPECT_EQ(r->drawList[0].drawClass, !closed && c >= rect.bottom ? 5 : 3) << height << " " << closed;
+        above += !closed && c >= rect.bottom;
+        continue;
+      }
+      ++splits;
+      EXPECT_EQ(r->drawList[0].drawClass, 3) << height;
+      EXPECT_EQ(r->drawList[1].drawClass, 5) << height;
+      const SRenderPolygon& lower = r->polygons[0];
+      int atLine = 0;
+      for (i32 k = 0; k < lower.vertexCount; ++k) {
+        if (r->vertices[lower.firstVertex + k].y != c) continue;
+        ++atLine;
+        EXPECT_EQ(r->coords[lower.firstCoord + k].v, i32((i64(c - rect.top) * h16) / (rect.bottom - rect.top)))
+            << height;
+      }
+      EXPECT_EQ(atLine, 2) << height;
+    }
+  }
+  EXPECT_GT(splits, 10);
+  EXPECT_GT(above, 10);
+  // Hanging, the image's foot rows lie above its anchor instead of below.
+  for (i32 height : {213, 600}) {
+    SScreenRect standing, hanging;
+    reset();
+    ASSERT_TRUE(r->EmitUprightImage(0, -4, 512, height, 512, 0, false, true, kCreature, 0, 2048, &standing));
+    ASSERT_TRUE(r->EmitUprightImage(0, -4, 512, height, 512, 0, true, true, kCreature, 0, 2048, &hanging));
+    const i32 ay = i32((-(i64(height) * q)) >> 15) - r->negEyeRow;
+    EXPECT_EQ(ay - hanging.top, standing.bottom - ay) << height;
+    EXPECT_EQ(hanging.bottom - ay, ay - standing.top) << height;
+    EXPECT_NE(standing.bottom - ay, ay - standing.top);  // the foot is not half the image
+  }
+  // An anchor at the near or the far distance emits nothing; one unit inside, it does.
+  i32 cx, cz;
+  r->ViewPoint(0, -1, 512, 0, cx, cz);
+  for (const auto& [depth, drawn] : {std::pair{r->nearDist, false}, std::pair{r->nearDist + 1, true},
+                                     std::pair{r->farDist, false}, std::pair{r->farDist - 1, true}}) {
+    reset();
+    r->ViewPoint(0, -1, 512, cz - depth, cx, z);
+    ASSERT_EQ(z, depth);
+    EXPECT_EQ(r->EmitUprightImage(0, -1, 512, 0, cz - depth, 0, false, false, kItem, 0, 2048), drawn) << depth;
+  }
+}
