@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -478,5 +480,76 @@ TEST(RendererObjects, UprightImageSplitAtTheCeilingLineAndKeptWithinTheDistances
     r->ViewPoint(0, -1, 512, cz - depth, cx, z);
     ASSERT_EQ(z, depth);
     EXPECT_EQ(r->EmitUprightImage(0, -1, 512, 0, cz - depth, 0, false, false, kItem, 0, 2048), drawn) << depth;
+  }
+}
+
+namespace {
+// Emits the wall decorations of cell (3, 3) of an open 7 x 7 field, the camera `back` cells behind the
+// cell's middle looking at it along `angle`, with one decoration on side 0.
+struct DecorationView {
+  std::unique_ptr<SRenderer> r = std::make_unique<SRenderer>();
+  std::unique_ptr<Scene> sc;
+  void Emit(double angle, double back, u16 placement, u16 image, u16 overlay) {
+    Options o;
+    o.rows = std::vector<std::string>(7, ".......");
+    const double a = angle * 3.14159265358979 / 180;
+    o.camX = 3.5 + back * std::sin(a);
+    o.camY = 3.5 + back * std::cos(a);
+    o.angleDegrees = angle;
+    sc = std::make_unique<Scene>(o);
+    std::vector<u16> face(36, 0);
+    face[0] = placement;
+    face[4] = image;
+    face[8] = overlay;
+    sc->SetCell(3, 3, 2, sc->AddWallFace(face));
+    r->view = &sc->view;
+    r->SetupProjection();
+    r->SetupCamera();
+    r->vertexCount = r->coordCount = r->lightCount = 0;
+    r->drawCount = 0;
+    r->EmitCellLayer(3, 3, 0);
+  }
+};
+}  // namespace
+
+TEST(RendererObjects, StandingDecorationIsMirroredWhenSeenFromBehind) {
+  // Mirrored in the sector of view angles 315..45 degrees when it stands west of the cell's middle (x < 512),
+  // 45..135 south of it (z > 512), 135..225 east (x > 512), 225..315 north (z < 512). Fields 15, 16 and 17
+  // lie just before, on and just past the middle.
+  DecorationView v;
+  for (double angle : {0.0, 44.0, 45.0, 90.0, 134.0, 135.0, 180.0, 224.0, 225.0, 270.0, 314.0, 315.0})
+    for (int fx : {15, 16, 17})
+      for (int fz : {15, 16, 17}) {
+        v.Emit(angle, 2.5, Place(fx, fz, 1), kTree, 0);
+        const i32 px = (fx - 1) * 1024 / 30, pz = (fz - 1) * 1024 / 30;
+        const int deg = int(angle);
+        const bool mirrored = deg >= 315 || deg < 45 ? px < 512
+                              : deg < 135            ? pz > 512
+                              : deg < 225            ? px > 512
+                                                     : pz < 512;
+        ASSERT_GE(v.r->drawCount, 1) << angle << " " << fx << " " << fz;
+        const SRenderPolygon& p = v.r->polygons[0];
+        ASSERT_EQ(p.kind, 11);
+        // The top-left corner starts the texture, or ends it when mirrored.
+        const i32 w16 = v.sc->view.images[kTree]->width * 16;
+        EXPECT_EQ(v.r->coords[p.firstCoord].u, mirrored ? w16 - 1 : 0)
+            << "angle " << angle << " at " << fx << "," << fz;
+      }
+}
+
+TEST(RendererObjects, OverlayOnEachEdgeLiesFlatOnItsWall) {
+  // A decoration with an overlay image placed on any of the cell's four edges is drawn flat on that wall
+  // (a kind-13 quad), seen from inside the cell facing the wall; placed off the edges it stands free.
+  struct Case {
+    int fx, fz;
+    double angle;
+    int kind;
+  };
+  const Case cases[] = {{16, 1, 0, 13}, {31, 16, 270, 13}, {16, 31, 180, 13}, {1, 16, 90, 13}, {16, 2, 0, 11}};
+  DecorationView v;
+  for (const Case& c : cases) {
+    v.Emit(c.angle, 2.0, Place(c.fx, c.fz, 8), kTree, kShield);
+    ASSERT_GE(v.r->drawCount, 1) << c.fx << "," << c.fz;
+    EXPECT_EQ(v.r->polygons[0].kind, c.kind) << c.fx << "," << c.fz;
   }
 }
