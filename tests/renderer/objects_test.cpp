@@ -553,3 +553,54 @@ TEST(RendererObjects, OverlayOnEachEdgeLiesFlatOnItsWall) {
     EXPECT_EQ(v.r->polygons[0].kind, c.kind) << c.fx << "," << c.fz;
   }
 }
+
+TEST(RendererObjects, CeilingsAndShapesTakeTheLightOfTheirStorey) {
+  // Cell (3, 1) of a field seen from eight cells south: its cell word 11 is 1024, its cell-side word 2 (the
+  // upper storey's light) 3000. The upper ceiling and a shape on an upper wall block take the upper light;
+  // the underside of an upper block and a shape on the floor take the cell's.
+  struct Case {
+    const char* name;
+    bool upperBlock;  // the upper object is a wall block (render type 2) with images 2 and 3
+    bool floorShape;  // the lower object is a shape on the floor (render type 11)
+    int kind, drawClass;
+    i32 light;
+  };
+  const Case cases[] = {
+      {"upper ceiling", false, false, 6, 6, 3000},
+      {"underside of an upper block", true, false, 6, 3, 1024},
+      {"shape on an upper block", true, false, 10, 5, 3000},
+      {"shape on the floor", false, true, 10, 4, 1024},
+  };
+  for (const Case& c : cases) {
+    Options o;
+    o.rows = std::vector<std::string>(10, ".......");
+    o.camX = 3.5;
+    o.camY = 9.5;
+    o.sky = false;
+    o.far = 4000;
+    o.fogStart = 1000;
+    Scene sc(o);
+    if (c.upperBlock) sc.SetSide(3, 1, 0, sc.AddObject(Obj(2, 1, {kUpperWall, kShield, kShield})));
+    if (c.floorShape) sc.SetCell(3, 1, 1, sc.AddObject(Obj(11, 1, {kShield})));
+    sc.SetCell(3, 1, 11, 1024);
+    sc.SetSide(3, 1, 2, 3000);
+    auto r = std::make_unique<SRenderer>();
+    r->view = &sc.view;
+    r->SetupProjection();
+    r->SetupCamera();
+    r->vertexCount = r->coordCount = r->lightCount = 0;
+    r->drawCount = 0;
+    r->EmitCellExtra(3, 1);
+    r->EmitCellKind10(3, 1);
+    int found = 0;
+    for (i32 i = 0; i < r->drawCount; ++i) {
+      const SRenderPolygon& p = r->polygons[i];
+      if (p.kind != c.kind || r->drawList[i].drawClass != c.drawClass) continue;
+      ++found;
+      for (i32 k = 0; k < p.vertexCount; ++k)
+        EXPECT_EQ(r->lights[p.firstLight + k], r->VertexLight(r->vertices[p.firstVertex + k].z, c.light))
+            << c.name << " vertex " << k;
+    }
+    EXPECT_GT(found, 0) << c.name;
+  }
+}
