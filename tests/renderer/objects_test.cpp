@@ -604,3 +604,45 @@ TEST(RendererObjects, CeilingsAndShapesTakeTheLightOfTheirStorey) {
     EXPECT_GT(found, 0) << c.name;
   }
 }
+
+TEST(RendererObjects, DecorationsOfBothStoreysAreEmittedWithTheirCell) {
+  // The lower storey's decorations come from the wall-face record of cell word 2 (class 3, standing on the
+  // floor), the upper storey's from that of cell-side word 1 (class 5, standing on the ceiling, lit by the
+  // upper light).
+  Options o;
+  o.rows = std::vector<std::string>(7, ".......");
+  o.camX = 3.5;
+  o.camY = 6.0;
+  Scene sc(o);
+  std::vector<u16> lower(36, 0), upper(36, 0);
+  lower[0] = Place(16, 16, 1);
+  lower[4] = kTree;
+  upper[0] = Place(16, 16, 1);
+  upper[4] = kShield;
+  sc.SetCell(3, 3, 2, sc.AddWallFace(lower));
+  sc.SetSide(3, 3, 1, sc.AddWallFace(upper));
+  sc.SetSide(3, 3, 2, 1000);
+  auto r = std::make_unique<SRenderer>();
+  r->view = &sc.view;
+  r->SetupProjection();
+  r->SetupCamera();
+  r->vertexCount = r->coordCount = r->lightCount = 0;
+  r->drawCount = 0;
+  r->EmitCell(3, 3);
+  int trees = 0, shields = 0;
+  for (i32 i = 0; i < r->drawCount; ++i) {
+    const SRenderPolygon& p = r->polygons[i];
+    if (p.kind != 11) continue;
+    if (p.textures[0] == kTree) {
+      ++trees;
+      EXPECT_EQ(r->drawList[i].drawClass, 3);
+    } else if (p.textures[0] == kShield) {
+      ++shields;
+      EXPECT_EQ(r->drawList[i].drawClass, 5);
+      for (i32 k = 0; k < p.vertexCount; ++k)
+        EXPECT_EQ(r->lights[p.firstLight + k], r->VertexLight(r->vertices[p.firstVertex + k].z, 1000));
+    }
+  }
+  EXPECT_GE(trees, 1);
+  EXPECT_EQ(shields, 1);
+}
