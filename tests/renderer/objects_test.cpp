@@ -646,3 +646,84 @@ TEST(RendererObjects, DecorationsOfBothStoreysAreEmittedWithTheirCell) {
   EXPECT_GE(trees, 1);
   EXPECT_EQ(shields, 1);
 }
+
+TEST(RendererObjects, DoorLeafFadeAndPlaneOfDoorsAndUpperBackdrops) {
+  // A door (render type 3) in cell (3, 3): its backdrop, frame and leaf lie across the cell in a plane that
+  // runs north-south only when the cells north and south are both lower wall blocks (the upper-storey
+  // image of render type 8 likewise with upper wall blocks, lit by the upper light). The leaf is left out
+  // once fully open (progress 63); bit 0 of word 29 fades the door to white.
+  struct Case {
+    const char* name;
+    bool upper;         // render type 8 on the upper storey instead of a door
+    const char* north;  // cell (3, 2) and (3, 4): '.' or a wall block
+    const char* south;
+    bool northSouth;  // the plane's direction
+    int progress;
+    bool fade;
+  };
+  const Case cases[] = {
+      {"door between blocks", false, "L", "L", true, 0, false},
+      {"door beside one block", false, "L", ".", false, 0, false},
+      {"door nearly open", false, ".", ".", false, 62, true},
+      {"door open", false, ".", ".", false, 63, false},
+      {"upper image between blocks", true, "U", "U", true, 0, false},
+      {"upper image beside one block", true, ".", "U", false, 0, false},
+  };
+  for (const Case& c : cases) {
+    for (double angle : {0.0, 90.0}) {
+      Options o;
+      o.rows = std::vector<std::string>(7, ".......");
+      o.rows[2][3] = c.north[0];
+      o.rows[4][3] = c.south[0];
+      o.camX = angle == 0 ? 3.5 : 6.6;
+      o.camY = angle == 0 ? 6.6 : 3.5;
+      o.angleDegrees = angle;
+      o.far = 3000;
+      Scene sc(o);
+      if (c.upper) {
+        sc.SetSide(3, 3, 0, sc.AddObject(Obj(8, 0, {kArch})));
+        sc.SetSide(3, 3, 2, 1000);
+      } else {
+        sc.SetCell(3, 3, 1,
+                   sc.AddObject(Obj(3, 0, {kShield, kHandle, 0, kArch}, {0, 10, 0}, {0, 10, 0}, c.fade ? 1 : 0,
+                                    u16(c.progress << 10))));
+      }
+      auto r = std::make_unique<SRenderer>();
+      r->view = &sc.view;
+      r->SetupProjection();
+      r->SetupCamera();
+      r->vertexCount = r->coordCount = r->lightCount = 0;
+      r->drawCount = 0;
+      r->EmitCellObject(3, 3);
+      r->EmitCellObjectType8(3, 3);
+      const std::string at = std::string(c.name) + (angle == 0 ? " from the south" : " from the east");
+      // Seen across its plane the backdrop is a wide quad; seen along it, a sliver or nothing.
+      i32 x0 = 1 << 30, x1 = -(1 << 30);
+      int leaves = 0;
+      for (i32 i = 0; i < r->drawCount; ++i) {
+        const SRenderPolygon& p = r->polygons[i];
+        leaves += p.textures[0] == kHandle;
+        EXPECT_EQ((p.flags & kPolyFadeToWhite) != 0, c.fade) << at;
+        if (c.upper) {
+          EXPECT_EQ(r->drawList[i].drawClass, 5) << at;
+          for (i32 k = 0; k < p.vertexCount; ++k)
+            EXPECT_EQ(r->lights[p.firstLight + k], r->VertexLight(r->vertices[p.firstVertex + k].z, 1000)) << at;
+        }
+        if (p.textures[0] != kArch) continue;
+        for (i32 k = 0; k < p.vertexCount; ++k) {
+          x0 = std::min(x0, r->vertices[p.firstVertex + k].x);
+          x1 = std::max(x1, r->vertices[p.firstVertex + k].x);
+        }
+      }
+      const bool across = c.northSouth == (angle == 90);
+      if (across) {
+        EXPECT_GT(x1 - x0, 16 * 20) << at;
+      } else {
+        EXPECT_TRUE(x1 < x0 || x1 - x0 < 16 * 12) << at << " " << x1 - x0;
+      }
+      if (!c.upper && across) {
+        EXPECT_EQ(leaves > 0, c.progress < 63) << at;
+      }
+    }
+  }
+}
