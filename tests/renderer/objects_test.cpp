@@ -727,3 +727,29 @@ TEST(RendererObjects, DoorLeafFadeAndPlaneOfDoorsAndUpperBackdrops) {
     }
   }
 }
+
+TEST(RendererObjects, ImageAcrossACellSortsJustInFrontOfItsPlane) {
+  // Render type 10: the quad's draw entry keeps its min depth and has its max depth lowered by 10, so that
+  // it sorts in front of what stands at the same depths.
+  for (u16 plane : {u16(0), u16(0x100)}) {
+    Options o;
+    o.rows = std::vector<std::string>(7, ".......");
+    o.camX = 3.3;
+    o.camY = 6.4;
+    o.angleDegrees = 10;
+    Scene sc(o);
+    sc.SetCell(3, 3, 1, sc.AddObject(Obj(10, 0, {kBanner}, {}, {}, 0, plane)));
+    auto r = std::make_unique<SRenderer>();
+    r->view = &sc.view;
+    r->SetupProjection();
+    r->SetupCamera();
+    r->vertexCount = r->coordCount = r->lightCount = 0;
+    r->drawCount = 0;
+    r->EmitCellObject(3, 3);
+    ASSERT_EQ(r->drawCount, 1) << plane;
+    i32 zMax = r->clipIn[0].z, zMin = r->clipIn[0].z;
+    for (int k = 1; k < 4; ++k) zMax = std::max(zMax, r->clipIn[k].z), zMin = std::min(zMin, r->clipIn[k].z);
+    EXPECT_EQ(r->drawList[0].maxDepth, zMax - 10) << plane;
+    EXPECT_EQ(r->drawList[0].minDepth, zMin) << plane;
+  }
+}
