@@ -418,7 +418,7 @@ TEST(RendererFill, ColourKeyOfEachKeyedFiller) {
   q.c[2] = {64, 64};
   q.c[3] = {0, 64};
   STexCoord col[4] = {{0, 0}, {64, 0}, {64, 64}, {0, 64}};  // column fillers: v down the column, u across
-  enum Filler { k11, k13, k14, kRotated };
+  enum Filler { k11, k13, k14, kRotated, k12 };
   struct Case {
     Filler filler;
     int format;
@@ -427,9 +427,13 @@ TEST(RendererFill, ColourKeyOfEachKeyedFiller) {
   const Case cases[] = {
       {k11, 0, {0x0F0F, 0x1234, 0x2222, 0x2222}},  // index 0 is drawn by the upright images
       {k13, 0, {0x1234, 0x1234, 0x2222, 0x2222}},  // ... but keyed by the column-order images
-      {k14, 0, {0x1234, 0x1234, 0x2222, 0x2222}},      {kRotated, 0, {0x0F0F, 0x1234, 0x2222, 0x2222}},
-      {k11, 1, {0x1234, 0x1234, 0x3333, 0x3333}},      {k14, 1, {0x1234, 0x1234, 0x3333, 0x3333}},
+      {k14, 0, {0x1234, 0x1234, 0x2222, 0x2222}},
+      {kRotated, 0, {0x0F0F, 0x1234, 0x2222, 0x2222}},
+      {k11, 1, {0x1234, 0x1234, 0x3333, 0x3333}},
+      {k14, 1, {0x1234, 0x1234, 0x3333, 0x3333}},
       {kRotated, 1, {0x1234, 0x1234, 0x3333, 0x3333}},
+      {k12, 0, {0x0F0F, 0xFFFF, 0x2222, 0x2222}},  // the sky is not keyed: 0xFFFF is white
+      {k12, 1, {0x1111, 0x1111, 0x3333, 0x3333}},
   };
   for (const Case& c : cases) {
     const SSpanTexture& t = c.format ? t1 : t0;
@@ -439,6 +443,7 @@ TEST(RendererFill, ColourKeyOfEachKeyedFiller) {
       case k13: SRenderer::FillKind13(cv.s, 4, q.v, t, col, q.l, 0); break;
       case k14: SRenderer::FillKind14(cv.s, 4, q.v, t, col, q.l, 0); break;
       case kRotated: SRenderer::FillRotatedImage(cv.s, 4, q.v, t, q.c); break;
+      case k12: SRenderer::FillKind12(cv.s, 4, q.v, t, q.c, q.l, 0); break;
     }
     for (i32 y = 0; y < 4; ++y)
       for (i32 x = 0; x < 4; ++x)
