@@ -137,6 +137,13 @@ TEST(RendererFrame, BackgroundPolygonCount) {
   }
   EXPECT_GT(three, 0);
   EXPECT_GT(five, 0);
+  // Sky offsets just past 6080, in steps of a sixteenth of a degree: the second piece starts within the
+  // viewport's last pixel column and is still drawn.
+  for (i32 d = 950; d < 1000; ++d) {
+    sc.view.skyAngle = (d << 12) - (330 << 16);
+    const i32 n = count(true, 0);
+    EXPECT_EQ(n == 5, r->skyU0 > 6080) << d;
+  }
 }
 
 TEST(RendererFrame, DrawOrderOfClassesAndDepths) {
