@@ -258,6 +258,14 @@ TEST(RendererFill, PitSideShadesFromFogToTexture) {
   EXPECT_EQ(cv.at(0, 32) & 0x07FF, 0);
   // The red channel rises monotonically toward the fog.
   for (i32 y = 1; y < 33; ++y) EXPECT_GE(cv.at(0, y) >> 11, cv.at(0, y - 1) >> 11);
+  // Lit the other way, from the fog at the top to full light at the bottom: each pixel's fog factor is the
+  // light at the column's top plus its steps, over 32.
+  Canvas up(4, 40);
+  q.l[0] = q.l[1] = 0;
+  q.l[2] = q.l[3] = 128;
+  SRenderer::FillKind8(up.s, 4, q.v, tex.t, q.c, q.l, fog);
+  const i32 step = (1024 << 4) / 528;
+  for (i32 y = 0; y < 33; ++y) EXPECT_EQ(up.at(0, y), Spans::Fog(0, fog, std::min(32, (y * step) >> 5))) << y;
 }
 
 TEST(RendererSpans, FogBlendEnds) {
