@@ -68,6 +68,18 @@ TEST(Display, SwapEffectZeroIsNeverReturned) {
   }
 }
 
+TEST(Display, AnyOrientationTakesThePanelsOwn) {
+  // Orientation 4 asks for whatever the panel has: no turn, and the panel's orientation is reported.
+  ScreenRig rig;
+  const Os::WindowId w = rig.NewWindow();
+  Hal::DisplayParameters p{240, 320, Hal::ORIENTATION_UNKNOWN, 2};
+  Hal::Display* d = Hal::Display::Create(w, &p);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(p.orientation, 0u);
+  EXPECT_EQ(d->Impl()->ContentTurn(), 0u);
+  delete d;
+}
+
 TEST(Display, BackBufferFollowsTheDriversSwapEffect) {
   ScreenRig rig;
   const Os::WindowId w = rig.NewWindow();
