@@ -26,9 +26,10 @@ class FakeDriver : public Hal::VideoDriver {
   }
   void EndDraw(u32) override { ++ends; }
   void SetViewport(const Hal::Rect& r) override { viewport = r; }
+  void Refresh() override { ++refreshes; }
   Hal::Surface* frame;
   Hal::Rect viewport;
-  int begins = 0, ends = 0;
+  int begins = 0, ends = 0, refreshes = 0;
 };
 
 class FakeDisplay : public Hal::DisplayBase {
@@ -186,8 +187,15 @@ TEST(Display, DeactivationSuspendsUntilActivated) {
   rig.windows->SendMessage(w, Os::kMsgActivate, 1, 0);
   EXPECT_TRUE(d->BeginScene());
   EXPECT_TRUE(d->Swap(0));
+  // Only the low word says active or not: deactivated while minimised (a flag in the high word) suspends.
+  rig.windows->SendMessage(w, Os::kMsgActivate, 0x10000, 0);
+  EXPECT_FALSE(d->BeginScene());
+  rig.windows->SendMessage(w, Os::kMsgActivate, 0x10002, 0);
+  EXPECT_TRUE(d->BeginScene());
+  EXPECT_TRUE(d->Swap(0));
   // The window's own procedure still sees every message.
-  EXPECT_EQ(ScreenRig::log(), (std::vector<u32>{Os::kMsgActivate, Os::kMsgActivate}));
+  EXPECT_EQ(ScreenRig::log(),
+            (std::vector<u32>{Os::kMsgActivate, Os::kMsgActivate, Os::kMsgActivate, Os::kMsgActivate}));
   delete d;
   EXPECT_EQ(Hal::HookedWindowCount(), 0u);
 }
@@ -391,4 +399,15 @@ TEST(RotationDriver, UpdateRectangleIsTurnedOntoThePanel) {
     EXPECT_EQ(rot.NativeRect().right, (c.native.right + 15) & ~15) << c.asked;
     EXPECT_EQ(rot.NativeRect().bottom, (c.native.bottom + 15) & ~15) << c.asked;
   }
+}
+
+TEST(Display, PaintMessageRefreshesTheDriver) {
+  ScreenRig rig;
+  const Os::WindowId w = rig.NewWindow();
+  FakeDisplay display(w, Native(240, 320, 2));
+  ASSERT_TRUE(display.Initialize(Hal::DisplayParameters{240, 320, 0, 2}));
+  ASSERT_TRUE(Hal::SubclassWindow(w, &display));
+  rig.windows->SendMessage(w, Os::kMsgPaint, 0, 0);
+  EXPECT_EQ(display.fake->refreshes, 1);
+  Hal::UnsubclassWindow(w);
 }
