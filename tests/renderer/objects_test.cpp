@@ -753,3 +753,39 @@ TEST(RendererObjects, ImageAcrossACellSortsJustInFrontOfItsPlane) {
     EXPECT_EQ(r->drawList[0].minDepth, zMin) << plane;
   }
 }
+
+TEST(RendererObjects, EveryImageOfAnObjectAndACreaturesPaletteAreUsed) {
+  // Render types 5 and 13 stand each of images 1 to 6 at its own spot; type 1 lays images 2 to 6 over image
+  // 1. A creature keeps its palette.
+  struct Case {
+    int type;
+    int images;  // kind-11 polygons expected
+  };
+  for (const Case& c : {Case{5, 6}, Case{13, 6}, Case{1, 6}}) {
+    Options o;
+    o.rows = std::vector<std::string>(7, ".......");
+    o.camX = 3.5;
+    o.camY = 6.2;
+    Scene sc(o);
+    const std::vector<u16> images = {kShield, kItem, kItem, kItem, kItem, kItem};
+    const std::vector<u16> xs = {12000, 20000, 28000, 36000, 44000, 52000};
+    const std::vector<u16> spots = c.type == 1 ? std::vector<u16>{0, 1, 5, 9, 13, 17} : xs;
+    sc.SetCell(3, 3, 1, sc.AddObject(Obj(c.type, 0, images, spots, {32768, 2, 6, 10, 14, 18}, 0)));
+    sc.SetCell(3, 3, 9, sc.AddCreature({kCreature, 7, 32768, 32768, 0, 0, 0}));
+    auto r = std::make_unique<SRenderer>();
+    r->view = &sc.view;
+    r->SetupProjection();
+    r->SetupCamera();
+    r->vertexCount = r->coordCount = r->lightCount = 0;
+    r->drawCount = 0;
+    r->EmitCellObject(3, 3);
+    int n = 0;
+    for (i32 i = 0; i < r->drawCount; ++i) n += r->polygons[i].kind == 11 && r->polygons[i].textures[0] != kCreature;
+    EXPECT_EQ(n, c.images) << "type " << c.type;
+    r->drawCount = 0;
+    r->EmitCellWord9(3, 3);
+    ASSERT_GE(r->drawCount, 1);
+    EXPECT_EQ(r->polygons[0].textures[0], kCreature);
+    EXPECT_EQ(r->polygons[0].palettes[0], 7);
+  }
+}
