@@ -406,6 +406,18 @@ TEST(RendererFill, FloorTextureRowsAre256TexelsWhateverTheWidth) {
   SRenderer::FillFloor(1, 1, cv.s, 4, q.v, tex, q.c, nullptr, nullptr, nullptr, nullptr, q.l, 0);
   for (i32 y = 0; y < 64; y += 9)
     for (i32 x = 0; x < 64; x += 7) ASSERT_EQ(cv.at(x, y), (y * 4 + x) & 255) << x << "," << y;
+  // Coordinates past the texture's last column hold its last texel; they never read the padding beyond.
+  for (int axis = 0; axis < 2; ++axis) {
+    Quad past(0, 0, 1024, 256, 1500, 1500);
+    past.c[0] = {63 * 16 + 8, 10 * 16};
+    past.c[1] = {90 * 16, 10 * 16};
+    past.c[2] = {90 * 16, 10 * 16};
+    past.c[3] = {63 * 16 + 8, 10 * 16};
+    Canvas pc(64, 16);
+    SRenderer::FillFloor(1, axis, pc.s, 4, past.v, tex, past.c, nullptr, nullptr, nullptr, nullptr, past.l, 0);
+    for (i32 y = 0; y < 16; ++y)
+      for (i32 x = 0; x < 64; ++x) ASSERT_EQ(pc.at(x, y), (10 * 4 + 63) & 255) << axis << " at " << x << "," << y;
+  }
 }
 
 TEST(RendererFill, ColourKeyOfEachKeyedFiller) {
