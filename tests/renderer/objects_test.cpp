@@ -789,3 +789,65 @@ TEST(RendererObjects, EveryImageOfAnObjectAndACreaturesPaletteAreUsed) {
     EXPECT_EQ(r->polygons[0].palettes[0], 7);
   }
 }
+
+TEST(RendererObjects, DoorSeenFromInsideItsCell) {
+  // Render type 9: the image stands in the cell's west and east edge planes, or its north and south ones
+  // when the cells north and south are both lower wall blocks; its foot rows lie below the floor.
+  for (bool between : {false, true}) {
+    for (const char* north : {"L", "."}) {
+      Options o;
+      o.rows = std::vector<std::string>(7, ".......");
+      o.rows[2][3] = north[0];
+      if (between) o.rows[4][3] = 'L';
+      o.camX = 3.5;
+      o.camY = 3.5;
+      Scene sc(o);
+      sc.SetCell(3, 3, 1, sc.AddObject(Obj(9, 0, {kTree})));
+      auto r = std::make_unique<SRenderer>();
+      r->view = &sc.view;
+      r->SetupProjection();
+      r->SetupCamera();
+      r->vertexCount = r->coordCount = r->lightCount = 0;
+      r->drawCount = 0;
+      r->EmitCellObject(3, 3);
+      // The last quad built: the image on the second edge (view space, facing 0: x east, z north).
+      const bool alongX = between && north[0] == 'L';
+      const auto& q = r->clipIn;
+      if (alongX)
+        EXPECT_TRUE(q[0].z == q[1].z && q[0].x != q[1].x) << between << north;
+      else
+        EXPECT_TRUE(q[0].x == q[1].x && q[0].z != q[1].z) << between << north;
+      const SImage* tree = sc.view.images[kTree];
+      const i32 f = sc.feet[kTree], h = tree->height;
+      ASSERT_NE(f, 0);
+      EXPECT_EQ(std::max(q[0].y, q[2].y), -518 + ((h - f) * 731) / 240);
+      EXPECT_EQ(std::min(q[0].y, q[2].y), -518 - (f * 731) / 240);
+    }
+  }
+}
+
+TEST(RendererObjects, ImagesUnderAClosedUpperStoreyAreNotSplit) {
+  // An upper object of render type 11 (a ceiling tile) closes the storey above the cell like an upper wall
+  // block: a tall cell sprite crossing the ceiling line stays one class-3 polygon.
+  for (bool closed : {false, true}) {
+    Options o;
+    o.rows = std::vector<std::string>(7, ".......");
+    o.camX = 3.5;
+    o.camY = 6.5;
+    Scene sc(o);
+    if (closed) sc.SetSide(3, 3, 0, sc.AddObject(Obj(11, 0, {kShield})));
+    sc.SetCell(3, 3, 4, kTree);
+    sc.SetCell(3, 3, 6, 32768);
+    sc.SetCell(3, 3, 7, 32768);
+    sc.SetCell(3, 3, 8, 40000);  // raised: the image crosses the ceiling line
+    auto r = std::make_unique<SRenderer>();
+    r->view = &sc.view;
+    r->SetupProjection();
+    r->SetupCamera();
+    r->vertexCount = r->coordCount = r->lightCount = 0;
+    r->drawCount = 0;
+    r->EmitCellSprite(3, 3);
+    ASSERT_EQ(r->drawCount, closed ? 1 : 2) << closed;
+    EXPECT_EQ(r->drawList[0].drawClass, 3) << closed;
+  }
+}
