@@ -217,6 +217,19 @@ TEST(RendererFill, CoordinatesPastTheTextureRepeatTheLastTexel) {
     EXPECT_LE(cv.at(0, y), 15) << y;
   }
   EXPECT_EQ(cv.at(0, 31), 15);
+  // Along the wall (the stored row each column shows) likewise: past the last row the last row holds.
+  Canvas along(40, 4);
+  Quad w(0, 0, 512, 32, 1000, 1000);
+  w.c[0] = {0, 0};
+  w.c[1] = {0, 32 * 16};
+  w.c[2] = {0, 32 * 16};
+  w.c[3] = {0, 0};
+  SRenderer::FillKind7(along.s, 4, w.v, tex.t, w.c, w.l, 0);
+  for (i32 x = 1; x < 32; ++x) {
+    EXPECT_GE(along.at(x, 0), along.at(x - 1, 0)) << x;
+    EXPECT_LE(along.at(x, 0), 15 * 16) << x;
+  }
+  EXPECT_EQ(along.at(31, 0), 15 * 16);
 }
 
 TEST(RendererFill, TwoLayerWallFallsBackToTheFirstLayerOnlyWhereKeyed) {
