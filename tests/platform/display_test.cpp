@@ -22,14 +22,19 @@ class FakeDriver : public Hal::VideoDriver {
   bool Initialize(Os::WindowId, const Hal::DisplayParameters&, const Hal::DeviceDescription&) override { return true; }
   Hal::Surface* BeginDraw() override {
     ++begins;
-    return frame;
+    return refuse ? nullptr : frame;
   }
-  void EndDraw(u32) override { ++ends; }
+  void EndDraw(u32 flags) override {
+    ++ends;
+    lastFlags = flags;
+  }
   void SetViewport(const Hal::Rect& r) override { viewport = r; }
   void Refresh() override { ++refreshes; }
   Hal::Surface* frame;
   Hal::Rect viewport;
   int begins = 0, ends = 0, refreshes = 0;
+  u32 lastFlags = 0;
+  bool refuse = false;  // BeginDraw gives no surface
 };
 
 class FakeDisplay : public Hal::DisplayBase {
@@ -351,6 +356,8 @@ TEST(RotationDriver, EveryTurnPutsThePictureOntoThePanel) {
           for (u32 x = 0; x < ws; ++x) back->Row(y)[x] = u16(x * 7 + y * 13 + 1);
         rot.EndDraw(flags);
         EXPECT_EQ(fake->ends, 1);
+        EXPECT_EQ(fake->lastFlags, flags);
+        EXPECT_EQ(rot.Description().swapEffect, 2u);
         for (u32 sy = 0; sy < hs; ++sy)
           for (u32 sx = 0; sx < ws; ++sx) {
             u32 dx, dy;
@@ -364,6 +371,9 @@ TEST(RotationDriver, EveryTurnPutsThePictureOntoThePanel) {
             ASSERT_EQ(fake->frame->Row(dy)[dx], u16(sx * 7 + sy * 13 + 1))
                 << "turn " << turn << " swap " << swap << " flags " << flags << " at " << sx << "," << sy;
           }
+        // A panel that gives no surface this time gives no frame to draw into.
+        fake->refuse = true;
+        EXPECT_EQ(rot.BeginDraw(), nullptr);
       }
     }
   }
