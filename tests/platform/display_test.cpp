@@ -22,13 +22,19 @@ class FakeDriver : public Hal::VideoDriver {
   bool Initialize(Os::WindowId, const Hal::DisplayParameters&, const Hal::DeviceDescription&) override { return true; }
   Hal::Surface* BeginDraw() override {
     ++begins;
-    return frame;
+    return refuse ? nullptr : frame;
   }
-  void EndDraw(u32) override { ++ends; }
+  void EndDraw(u32 flags) override {
+    ++ends;
+    lastFlags = flags;
+  }
   void SetViewport(const Hal::Rect& r) override { viewport = r; }
+  void Refresh() override { ++refreshes; }
   Hal::Surface* frame;
   Hal::Rect viewport;
-  int begins = 0, ends = 0;
+  int begins = 0, ends = 0, refreshes = 0;
+  u32 lastFlags = 0;
+  bool refuse = false;  // BeginDraw gives no surface
 };
 
 class FakeDisplay : public Hal::DisplayBase {
@@ -66,6 +72,18 @@ TEST(Display, SwapEffectZeroIsNeverReturned) {
     EXPECT_EQ(p.height, 320u);
     delete d;
   }
+}
+
+TEST(Display, AnyOrientationTakesThePanelsOwn) {
+  // Orientation 4 asks for whatever the panel has: no turn, and the panel's orientation is reported.
+  ScreenRig rig;
+  const Os::WindowId w = rig.NewWindow();
+  Hal::DisplayParameters p{240, 320, Hal::ORIENTATION_UNKNOWN, 2};
+  Hal::Display* d = Hal::Display::Create(w, &p);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(p.orientation, 0u);
+  EXPECT_EQ(d->Impl()->ContentTurn(), 0u);
+  delete d;
 }
 
 TEST(Display, BackBufferFollowsTheDriversSwapEffect) {
@@ -174,8 +192,15 @@ TEST(Display, DeactivationSuspendsUntilActivated) {
   rig.windows->SendMessage(w, Os::kMsgActivate, 1, 0);
   EXPECT_TRUE(d->BeginScene());
   EXPECT_TRUE(d->Swap(0));
+  // Only the low word says active or not: deactivated while minimised (a flag in the high word) suspends.
+  rig.windows->SendMessage(w, Os::kMsgActivate, 0x10000, 0);
+  EXPECT_FALSE(d->BeginScene());
+  rig.windows->SendMessage(w, Os::kMsgActivate, 0x10002, 0);
+  EXPECT_TRUE(d->BeginScene());
+  EXPECT_TRUE(d->Swap(0));
   // The window's own procedure still sees every message.
-  EXPECT_EQ(ScreenRig::log(), (std::vector<u32>{Os::kMsgActivate, Os::kMsgActivate}));
+  EXPECT_EQ(ScreenRig::log(),
+            (std::vector<u32>{Os::kMsgActivate, Os::kMsgActivate, Os::kMsgActivate, Os::kMsgActivate}));
   delete d;
   EXPECT_EQ(Hal::HookedWindowCount(), 0u);
 }
@@ -331,6 +356,8 @@ TEST(RotationDriver, EveryTurnPutsThePictureOntoThePanel) {
           for (u32 x = 0; x < ws; ++x) back->Row(y)[x] = u16(x * 7 + y * 13 + 1);
         rot.EndDraw(flags);
         EXPECT_EQ(fake->ends, 1);
+        EXPECT_EQ(fake->lastFlags, flags);
+        EXPECT_EQ(rot.Description().swapEffect, 2u);
         for (u32 sy = 0; sy < hs; ++sy)
           for (u32 sx = 0; sx < ws; ++sx) {
             u32 dx, dy;
@@ -344,6 +371,9 @@ TEST(RotationDriver, EveryTurnPutsThePictureOntoThePanel) {
             ASSERT_EQ(fake->frame->Row(dy)[dx], u16(sx * 7 + sy * 13 + 1))
                 << "turn " << turn << " swap " << swap << " flags " << flags << " at " << sx << "," << sy;
           }
+        // A panel that gives no surface this time gives no frame to draw into.
+        fake->refuse = true;
+        EXPECT_EQ(rot.BeginDraw(), nullptr);
       }
     }
   }
@@ -379,4 +409,15 @@ TEST(RotationDriver, UpdateRectangleIsTurnedOntoThePanel) {
     EXPECT_EQ(rot.NativeRect().right, (c.native.right + 15) & ~15) << c.asked;
     EXPECT_EQ(rot.NativeRect().bottom, (c.native.bottom + 15) & ~15) << c.asked;
   }
+}
+
+TEST(Display, PaintMessageRefreshesTheDriver) {
+  ScreenRig rig;
+  const Os::WindowId w = rig.NewWindow();
+  FakeDisplay display(w, Native(240, 320, 2));
+  ASSERT_TRUE(display.Initialize(Hal::DisplayParameters{240, 320, 0, 2}));
+  ASSERT_TRUE(Hal::SubclassWindow(w, &display));
+  rig.windows->SendMessage(w, Os::kMsgPaint, 0, 0);
+  EXPECT_EQ(display.fake->refreshes, 1);
+  Hal::UnsubclassWindow(w);
 }

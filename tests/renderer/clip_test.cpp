@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 struct ClipFixture : ::testing::Test {
   scene::Scene sc{[] {
@@ -148,4 +150,34 @@ TEST_F(ClipFixture, LightFactorsAreInterpolatedAtEveryPlane) {
     }
     EXPECT_EQ(cut, 2) << c.name;
   }
+}
+
+TEST_F(ClipFixture, DrawEntryDepthsComeFromTheVerticesBeforeClipping) {
+  // A wall receding past the left edge: its draw entry spans the depths of all four corners, also of the
+  // parts cut off; a quad built on the screen takes those of what is left of it.
+  r.vertexCount = r.coordCount = r.lightCount = 0;
+  r.drawCount = 0;
+  Set(0, -6000, 300, 1200);
+  Set(1, 200, 300, 900);  // the nearest corner, second in the list
+  Set(2, 200, -300, 2500);
+  Set(3, -6000, -300, 3000);
+  const i32 n = r.ClipPolygon(4);
+  ASSERT_GE(n, 3);
+  bool cut = false;
+  for (i32 i = 0; i < n; ++i) cut |= r.clipOut[i].x == 0;
+  ASSERT_TRUE(cut);
+  ASSERT_TRUE(r.AddPolygon(n, 7, 2048, 3));
+  EXPECT_EQ(r.drawList[0].maxDepth, 3000);
+  EXPECT_EQ(r.drawList[0].minDepth, 900);
+  r.clipIn[0] = {-160, 160, 2000, 0, 0, 0};
+  r.clipIn[1] = {480, 160, 1500, 640, 0, 0};
+  r.clipIn[2] = {480, 640, 1500, 640, 480, 0};
+  r.clipIn[3] = {-160, 640, 2000, 0, 480, 0};
+  const i32 m = r.ClipScreenQuad();
+  ASSERT_EQ(m, 4);
+  ASSERT_TRUE(r.AddPolygon(m, 11, 2048, 3));
+  i32 zMax = r.clipOut[0].z, zMin = r.clipOut[0].z;
+  for (i32 i = 1; i < m; ++i) zMax = std::max(zMax, r.clipOut[i].z), zMin = std::min(zMin, r.clipOut[i].z);
+  EXPECT_EQ(r.drawList[1].maxDepth, zMax);
+  EXPECT_EQ(r.drawList[1].minDepth, zMin);
 }

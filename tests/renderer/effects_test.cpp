@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <set>
@@ -280,6 +281,18 @@ TEST(RendererOverlays, RotatedBlit) {
         const bool inside = x >= 10 && y >= 30;
         ASSERT_EQ(e.at(x, y), inside ? pic.at(x - 10, y - 30) : 0) << "offset viewport " << x << "," << y;
       }
+  }
+  // At any angle only the image's own texels are read: the bytes after it (index 2) never show.
+  {
+    std::vector<u8> pixels(20 * 10 + 64, 2);
+    std::fill(pixels.begin(), pixels.begin() + 200, u8(1));
+    std::vector<u16> palette(256, 0x07E0);
+    palette[1] = 0x001F;
+    for (i32 deg = 0; deg < 360; deg += 7) {
+      Screen2D e(100, 80, 0);
+      e.r->BlitRotated(50, 40, pixels.data(), palette.data(), 20, 10, 0, deg << 16);
+      for (u16 px : e.frame) ASSERT_TRUE(px == 0 || px == 0x001F) << deg;
+    }
   }
   // A quarter turn: 10 wide and 20 high, each screen row walks down an image column (v steps, u holds).
   Screen2D q(100, 80, 0);

@@ -217,6 +217,19 @@ TEST(RendererFill, CoordinatesPastTheTextureRepeatTheLastTexel) {
     EXPECT_LE(cv.at(0, y), 15) << y;
   }
   EXPECT_EQ(cv.at(0, 31), 15);
+  // Along the wall (the stored row each column shows) likewise: past the last row the last row holds.
+  Canvas along(40, 4);
+  Quad w(0, 0, 512, 32, 1000, 1000);
+  w.c[0] = {0, 0};
+  w.c[1] = {0, 32 * 16};
+  w.c[2] = {0, 32 * 16};
+  w.c[3] = {0, 0};
+  SRenderer::FillKind7(along.s, 4, w.v, tex.t, w.c, w.l, 0);
+  for (i32 x = 1; x < 32; ++x) {
+    EXPECT_GE(along.at(x, 0), along.at(x - 1, 0)) << x;
+    EXPECT_LE(along.at(x, 0), 15 * 16) << x;
+  }
+  EXPECT_EQ(along.at(31, 0), 15 * 16);
 }
 
 TEST(RendererFill, TwoLayerWallFallsBackToTheFirstLayerOnlyWhereKeyed) {
@@ -258,6 +271,14 @@ TEST(RendererFill, PitSideShadesFromFogToTexture) {
   EXPECT_EQ(cv.at(0, 32) & 0x07FF, 0);
   // The red channel rises monotonically toward the fog.
   for (i32 y = 1; y < 33; ++y) EXPECT_GE(cv.at(0, y) >> 11, cv.at(0, y - 1) >> 11);
+  // Lit the other way, from the fog at the top to full light at the bottom: each pixel's fog factor is the
+  // light at the column's top plus its steps, over 32.
+  Canvas up(4, 40);
+  q.l[0] = q.l[1] = 0;
+  q.l[2] = q.l[3] = 128;
+  SRenderer::FillKind8(up.s, 4, q.v, tex.t, q.c, q.l, fog);
+  const i32 step = (1024 << 4) / 528;
+  for (i32 y = 0; y < 33; ++y) EXPECT_EQ(up.at(0, y), Spans::Fog(0, fog, std::min(32, (y * step) >> 5))) << y;
 }
 
 TEST(RendererSpans, FogBlendEnds) {
@@ -398,6 +419,18 @@ TEST(RendererFill, FloorTextureRowsAre256TexelsWhateverTheWidth) {
   SRenderer::FillFloor(1, 1, cv.s, 4, q.v, tex, q.c, nullptr, nullptr, nullptr, nullptr, q.l, 0);
   for (i32 y = 0; y < 64; y += 9)
     for (i32 x = 0; x < 64; x += 7) ASSERT_EQ(cv.at(x, y), (y * 4 + x) & 255) << x << "," << y;
+  // Coordinates past the texture's last column hold its last texel; they never read the padding beyond.
+  for (int axis = 0; axis < 2; ++axis) {
+    Quad past(0, 0, 1024, 256, 1500, 1500);
+    past.c[0] = {63 * 16 + 8, 10 * 16};
+    past.c[1] = {90 * 16, 10 * 16};
+    past.c[2] = {90 * 16, 10 * 16};
+    past.c[3] = {63 * 16 + 8, 10 * 16};
+    Canvas pc(64, 16);
+    SRenderer::FillFloor(1, axis, pc.s, 4, past.v, tex, past.c, nullptr, nullptr, nullptr, nullptr, past.l, 0);
+    for (i32 y = 0; y < 16; ++y)
+      for (i32 x = 0; x < 64; ++x) ASSERT_EQ(pc.at(x, y), (10 * 4 + 63) & 255) << axis << " at " << x << "," << y;
+  }
 }
 
 TEST(RendererFill, ColourKeyOfEachKeyedFiller) {
@@ -418,7 +451,7 @@ TEST(RendererFill, ColourKeyOfEachKeyedFiller) {
   q.c[2] = {64, 64};
   q.c[3] = {0, 64};
   STexCoord col[4] = {{0, 0}, {64, 0}, {64, 64}, {0, 64}};  // column fillers: v down the column, u across
-  enum Filler { k11, k13, k14, kRotated };
+  enum Filler { k11, k13, k14, kRotated, k12 };
   struct Case {
     Filler filler;
     int format;
@@ -427,9 +460,13 @@ TEST(RendererFill, ColourKeyOfEachKeyedFiller) {
   const Case cases[] = {
       {k11, 0, {0x0F0F, 0x1234, 0x2222, 0x2222}},  // index 0 is drawn by the upright images
       {k13, 0, {0x1234, 0x1234, 0x2222, 0x2222}},  // ... but keyed by the column-order images
-      {k14, 0, {0x1234, 0x1234, 0x2222, 0x2222}},      {kRotated, 0, {0x0F0F, 0x1234, 0x2222, 0x2222}},
-      {k11, 1, {0x1234, 0x1234, 0x3333, 0x3333}},      {k14, 1, {0x1234, 0x1234, 0x3333, 0x3333}},
+      {k14, 0, {0x1234, 0x1234, 0x2222, 0x2222}},
+      {kRotated, 0, {0x0F0F, 0x1234, 0x2222, 0x2222}},
+      {k11, 1, {0x1234, 0x1234, 0x3333, 0x3333}},
+      {k14, 1, {0x1234, 0x1234, 0x3333, 0x3333}},
       {kRotated, 1, {0x1234, 0x1234, 0x3333, 0x3333}},
+      {k12, 0, {0x0F0F, 0xFFFF, 0x2222, 0x2222}},  // the sky is not keyed: 0xFFFF is white
+      {k12, 1, {0x1111, 0x1111, 0x3333, 0x3333}},
   };
   for (const Case& c : cases) {
     const SSpanTexture& t = c.format ? t1 : t0;
@@ -439,6 +476,7 @@ TEST(RendererFill, ColourKeyOfEachKeyedFiller) {
       case k13: SRenderer::FillKind13(cv.s, 4, q.v, t, col, q.l, 0); break;
       case k14: SRenderer::FillKind14(cv.s, 4, q.v, t, col, q.l, 0); break;
       case kRotated: SRenderer::FillRotatedImage(cv.s, 4, q.v, t, q.c); break;
+      case k12: SRenderer::FillKind12(cv.s, 4, q.v, t, q.c, q.l, 0); break;
     }
     for (i32 y = 0; y < 4; ++y)
       for (i32 x = 0; x < 4; ++x)

@@ -137,6 +137,13 @@ TEST(RendererFrame, BackgroundPolygonCount) {
   }
   EXPECT_GT(three, 0);
   EXPECT_GT(five, 0);
+  // Sky offsets just past 6080, in steps of a sixteenth of a degree: the second piece starts within the
+  // viewport's last pixel column and is still drawn.
+  for (i32 d = 950; d < 1000; ++d) {
+    sc.view.skyAngle = (d << 12) - (330 << 16);
+    const i32 n = count(true, 0);
+    EXPECT_EQ(n == 5, r->skyU0 > 6080) << d;
+  }
 }
 
 TEST(RendererFrame, DrawOrderOfClassesAndDepths) {
@@ -438,4 +445,55 @@ TEST(RendererFrame, APaletteShorterThanTheImageReadsIsNotDrawn) {
   EXPECT_TRUE(r->GetTexture(scene::kWall, 2, t));
   EXPECT_EQ(t.palette, longPalette.data());
   EXPECT_TRUE(r->GetTexture(scene::kWall, 0, t));  // its own table
+}
+
+TEST(RendererFrame, ALayerSmallerThanTheFirstIsNotReadPastItsEnd) {
+  // The second layer of a wall is read with the first one's size: one shorter is left out and the wall is
+  // drawn with its first layer alone. A floor whose second layer is smaller is not drawn at all.
+  auto r = std::make_unique<SRenderer>();
+  scene::Scene sc(OptionsFor(kGolden[0], 0));
+  // A 64 x 32 format-0 image: as wide as the wall texture, half as tall.
+  std::vector<u16> shortRec(4 + 64 * 32 / 2 + 256, 0x0101);
+  shortRec[0] = 0;
+  shortRec[1] = 64;
+  shortRec[2] = 32;
+  shortRec[3] = 0;
+  // And a 256 x 32 one: as wide as the floor texture, an eighth as tall.
+  std::vector<u16> shortFloor(4 + 256 * 32 / 2 + 256, 0x0101);
+  shortFloor[0] = 0;
+  shortFloor[1] = 256;
+  shortFloor[2] = 32;
+  shortFloor[3] = 0;
+  std::vector<const SImage*> images(sc.view.images, sc.view.images + sc.view.imageCount);
+  images[scene::kWindow] = reinterpret_cast<const SImage*>(shortRec.data());
+  images[scene::kFloor2] = reinterpret_cast<const SImage*>(shortFloor.data());
+  sc.view.images = images.data();
+  r->view = &sc.view;
+  r->SetupProjection();
+  r->SetupCamera();
+  const SRenderVertex quad[4] = {{320, 320, 1000}, {1600, 320, 1000}, {1600, 1600, 1000}, {320, 1600, 1000}};
+  auto drawOne = [&](int kind, u16 t1, u16 t2) {
+    std::fill(sc.frame.begin(), sc.frame.end(), u16(0xF81F));
+    r->vertexCount = r->coordCount = r->lightCount = 0;
+    r->drawCount = 0;
+    for (int i = 0; i < 4; ++i)
+      r->clipOut[i] = {quad[i].x, quad[i].y, quad[i].z, i == 1 || i == 2 ? 1023 : 0, i >= 2 ? 1023 : 0, 0};
+    r->preClipCount = -1;
+    std::memset(&r->polygons[0], 0, sizeof(SRenderPolygon));
+    r->polygons[0].textures[0] = t1;
+    r->polygons[0].textures[1] = t2;
+    r->polygons[0].images[0] = scene::kMask1;
+    r->AddPolygon(4, kind, 2048, 3);
+    r->polygons[0].flags = kPolyVisible;
+    r->DrawPolygons();
+    return sc.Viewport();
+  };
+  const auto wall = drawOne(9, scene::kWall, scene::kWindow);
+  std::fill(sc.frame.begin(), sc.frame.end(), u16(0xF81F));
+  SSpanTexture t;
+  ASSERT_TRUE(r->GetTexture(scene::kWall, 0, t));
+  SRenderer::FillKind7(r->viewSurface, 4, &r->vertices[0], t, &r->coords[0], &r->lights[0], r->fogSpread);
+  EXPECT_EQ(wall, sc.Viewport());
+  const auto floor = drawOne(2, scene::kFloor, scene::kFloor2);
+  EXPECT_EQ(std::count(floor.begin(), floor.end(), u16(0xF81F)), i64(floor.size()));
 }

@@ -166,6 +166,13 @@ TEST(RendererCamera, AxisTransformMatchesTheGeneralRotation) {
         r.ViewCorner(dx, dy, cx, cz);
         EXPECT_EQ(cx, x);
         EXPECT_EQ(cz, z);
+        // A point inside the cell likewise.
+        for (const auto& [ox, oz] : {std::pair{0, 0}, std::pair{300, 700}, std::pair{1000, 20}}) {
+          i32 px, pz;
+          r.ViewPoint(dx, dy, ox, oz, px, pz);
+          EXPECT_EQ(px, (r.cosA * (rx + ox) + r.minusSin * (ry + oz)) >> 10) << code << " " << ox << "," << oz;
+          EXPECT_EQ(pz, (r.minusSin * (rx + ox) - r.cosA * (ry + oz)) >> 10) << code << " " << ox << "," << oz;
+        }
       }
   }
 }

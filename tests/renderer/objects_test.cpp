@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -478,5 +480,374 @@ TEST(RendererObjects, UprightImageSplitAtTheCeilingLineAndKeptWithinTheDistances
     r->ViewPoint(0, -1, 512, cz - depth, cx, z);
     ASSERT_EQ(z, depth);
     EXPECT_EQ(r->EmitUprightImage(0, -1, 512, 0, cz - depth, 0, false, false, kItem, 0, 2048), drawn) << depth;
+  }
+}
+
+namespace {
+// Emits the wall decorations of cell (3, 3) of an open 7 x 7 field, the camera `back` cells behind the
+// cell's middle looking at it along `angle`, with one decoration on side 0.
+struct DecorationView {
+  std::unique_ptr<SRenderer> r = std::make_unique<SRenderer>();
+  std::unique_ptr<Scene> sc;
+  void Emit(double angle, double back, u16 placement, u16 image, u16 overlay) {
+    Options o;
+    o.rows = std::vector<std::string>(7, ".......");
+    const double a = angle * 3.14159265358979 / 180;
+    o.camX = 3.5 + back * std::sin(a);
+    o.camY = 3.5 + back * std::cos(a);
+    o.angleDegrees = angle;
+    sc = std::make_unique<Scene>(o);
+    std::vector<u16> face(36, 0);
+    face[0] = placement;
+    face[4] = image;
+    face[8] = overlay;
+    sc->SetCell(3, 3, 2, sc->AddWallFace(face));
+    r->view = &sc->view;
+    r->SetupProjection();
+    r->SetupCamera();
+    r->vertexCount = r->coordCount = r->lightCount = 0;
+    r->drawCount = 0;
+    r->EmitCellLayer(3, 3, 0);
+  }
+};
+}  // namespace
+
+TEST(RendererObjects, StandingDecorationIsMirroredWhenSeenFromBehind) {
+  // Mirrored in the sector of view angles 315..45 degrees when it stands west of the cell's middle (x < 512),
+  // 45..135 south of it (z > 512), 135..225 east (x > 512), 225..315 north (z < 512). Fields 15, 16 and 17
+  // lie just before, on and just past the middle.
+  DecorationView v;
+  for (double angle : {0.0, 44.0, 45.0, 90.0, 134.0, 135.0, 180.0, 224.0, 225.0, 270.0, 314.0, 315.0})
+    for (int fx : {15, 16, 17})
+      for (int fz : {15, 16, 17}) {
+        v.Emit(angle, 2.5, Place(fx, fz, 1), kTree, 0);
+        const i32 px = (fx - 1) * 1024 / 30, pz = (fz - 1) * 1024 / 30;
+        const int deg = int(angle);
+        const bool mirrored = deg >= 315 || deg < 45 ? px < 512
+                              : deg < 135            ? pz > 512
+                              : deg < 225            ? px > 512
+                                                     : pz < 512;
+        ASSERT_GE(v.r->drawCount, 1) << angle << " " << fx << " " << fz;
+        const SRenderPolygon& p = v.r->polygons[0];
+        ASSERT_EQ(p.kind, 11);
+        // The top-left corner starts the texture, or ends it when mirrored.
+        const i32 w16 = v.sc->view.images[kTree]->width * 16;
+        EXPECT_EQ(v.r->coords[p.firstCoord].u, mirrored ? w16 - 1 : 0)
+            << "angle " << angle << " at " << fx << "," << fz;
+      }
+}
+
+TEST(RendererObjects, OverlayOnEachEdgeLiesFlatOnItsWall) {
+  // A decoration with an overlay image placed on any of the cell's four edges is drawn flat on that wall
+  // (a kind-13 quad), seen from inside the cell facing the wall; placed off the edges it stands free.
+  struct Case {
+    int fx, fz;
+    double angle;
+    int kind;
+  };
+  const Case cases[] = {{16, 1, 0, 13}, {31, 16, 270, 13}, {16, 31, 180, 13}, {1, 16, 90, 13}, {16, 2, 0, 11}};
+  DecorationView v;
+  for (const Case& c : cases) {
+    v.Emit(c.angle, 2.0, Place(c.fx, c.fz, 8), kTree, kShield);
+    ASSERT_GE(v.r->drawCount, 1) << c.fx << "," << c.fz;
+    EXPECT_EQ(v.r->polygons[0].kind, c.kind) << c.fx << "," << c.fz;
+  }
+}
+
+TEST(RendererObjects, CeilingsAndShapesTakeTheLightOfTheirStorey) {
+  // Cell (3, 1) of a field seen from eight cells south: its cell word 11 is 1024, its cell-side word 2 (the
+  // upper storey's light) 3000. The upper ceiling and a shape on an upper wall block take the upper light;
+  // the underside of an upper block and a shape on the floor take the cell's.
+  struct Case {
+    const char* name;
+    bool upperBlock;  // the upper object is a wall block (render type 2) with images 2 and 3
+    bool floorShape;  // the lower object is a shape on the floor (render type 11)
+    int kind, drawClass;
+    i32 light;
+  };
+  const Case cases[] = {
+      {"upper ceiling", false, false, 6, 6, 3000},
+      {"underside of an upper block", true, false, 6, 3, 1024},
+      {"shape on an upper block", true, false, 10, 5, 3000},
+      {"shape on the floor", false, true, 10, 4, 1024},
+  };
+  for (const Case& c : cases) {
+    Options o;
+    o.rows = std::vector<std::string>(10, ".......");
+    o.camX = 3.5;
+    o.camY = 9.5;
+    o.sky = false;
+    o.far = 4000;
+    o.fogStart = 1000;
+    Scene sc(o);
+    if (c.upperBlock) sc.SetSide(3, 1, 0, sc.AddObject(Obj(2, 1, {kUpperWall, kShield, kShield})));
+    if (c.floorShape) sc.SetCell(3, 1, 1, sc.AddObject(Obj(11, 1, {kShield})));
+    sc.SetCell(3, 1, 11, 1024);
+    sc.SetSide(3, 1, 2, 3000);
+    auto r = std::make_unique<SRenderer>();
+    r->view = &sc.view;
+    r->SetupProjection();
+    r->SetupCamera();
+    r->vertexCount = r->coordCount = r->lightCount = 0;
+    r->drawCount = 0;
+    r->EmitCellExtra(3, 1);
+    r->EmitCellKind10(3, 1);
+    int found = 0;
+    for (i32 i = 0; i < r->drawCount; ++i) {
+      const SRenderPolygon& p = r->polygons[i];
+      if (p.kind != c.kind || r->drawList[i].drawClass != c.drawClass) continue;
+      ++found;
+      for (i32 k = 0; k < p.vertexCount; ++k)
+        EXPECT_EQ(r->lights[p.firstLight + k], r->VertexLight(r->vertices[p.firstVertex + k].z, c.light))
+            << c.name << " vertex " << k;
+    }
+    EXPECT_GT(found, 0) << c.name;
+  }
+}
+
+TEST(RendererObjects, DecorationsOfBothStoreysAreEmittedWithTheirCell) {
+  // The lower storey's decorations come from the wall-face record of cell word 2 (class 3, standing on the
+  // floor), the upper storey's from that of cell-side word 1 (class 5, standing on the ceiling, lit by the
+  // upper light).
+  Options o;
+  o.rows = std::vector<std::string>(7, ".......");
+  o.camX = 3.5;
+  o.camY = 6.0;
+  Scene sc(o);
+  std::vector<u16> lower(36, 0), upper(36, 0);
+  lower[0] = Place(16, 16, 1);
+  lower[4] = kTree;
+  upper[0] = Place(16, 16, 1);
+  upper[4] = kShield;
+  sc.SetCell(3, 3, 2, sc.AddWallFace(lower));
+  sc.SetSide(3, 3, 1, sc.AddWallFace(upper));
+  sc.SetSide(3, 3, 2, 1000);
+  auto r = std::make_unique<SRenderer>();
+  r->view = &sc.view;
+  r->SetupProjection();
+  r->SetupCamera();
+  r->vertexCount = r->coordCount = r->lightCount = 0;
+  r->drawCount = 0;
+  r->EmitCell(3, 3);
+  int trees = 0, shields = 0;
+  for (i32 i = 0; i < r->drawCount; ++i) {
+    const SRenderPolygon& p = r->polygons[i];
+    if (p.kind != 11) continue;
+    if (p.textures[0] == kTree) {
+      ++trees;
+      EXPECT_EQ(r->drawList[i].drawClass, 3);
+    } else if (p.textures[0] == kShield) {
+      ++shields;
+      EXPECT_EQ(r->drawList[i].drawClass, 5);
+      for (i32 k = 0; k < p.vertexCount; ++k)
+        EXPECT_EQ(r->lights[p.firstLight + k], r->VertexLight(r->vertices[p.firstVertex + k].z, 1000));
+    }
+  }
+  EXPECT_GE(trees, 1);
+  EXPECT_EQ(shields, 1);
+}
+
+TEST(RendererObjects, DoorLeafFadeAndPlaneOfDoorsAndUpperBackdrops) {
+  // A door (render type 3) in cell (3, 3): its backdrop, frame and leaf lie across the cell in a plane that
+  // runs north-south only when the cells north and south are both lower wall blocks (the upper-storey
+  // image of render type 8 likewise with upper wall blocks, lit by the upper light). The leaf is left out
+  // once fully open (progress 63); bit 0 of word 29 fades the door to white.
+  struct Case {
+    const char* name;
+    bool upper;         // render type 8 on the upper storey instead of a door
+    const char* north;  // cell (3, 2) and (3, 4): '.' or a wall block
+    const char* south;
+    bool northSouth;  // the plane's direction
+    int progress;
+    bool fade;
+  };
+  const Case cases[] = {
+      {"door between blocks", false, "L", "L", true, 0, false},
+      {"door beside one block", false, "L", ".", false, 0, false},
+      {"door nearly open", false, ".", ".", false, 62, true},
+      {"door open", false, ".", ".", false, 63, false},
+      {"upper image between blocks", true, "U", "U", true, 0, false},
+      {"upper image beside one block", true, ".", "U", false, 0, false},
+  };
+  for (const Case& c : cases) {
+    for (double angle : {0.0, 90.0}) {
+      Options o;
+      o.rows = std::vector<std::string>(7, ".......");
+      o.rows[2][3] = c.north[0];
+      o.rows[4][3] = c.south[0];
+      o.camX = angle == 0 ? 3.5 : 6.6;
+      o.camY = angle == 0 ? 6.6 : 3.5;
+      o.angleDegrees = angle;
+      o.far = 3000;
+      Scene sc(o);
+      if (c.upper) {
+        sc.SetSide(3, 3, 0, sc.AddObject(Obj(8, 0, {kArch})));
+        sc.SetSide(3, 3, 2, 1000);
+      } else {
+        sc.SetCell(3, 3, 1,
+                   sc.AddObject(Obj(3, 0, {kShield, kHandle, 0, kArch}, {0, 10, 0}, {0, 10, 0}, c.fade ? 1 : 0,
+                                    u16(c.progress << 10))));
+      }
+      auto r = std::make_unique<SRenderer>();
+      r->view = &sc.view;
+      r->SetupProjection();
+      r->SetupCamera();
+      r->vertexCount = r->coordCount = r->lightCount = 0;
+      r->drawCount = 0;
+      r->EmitCellObject(3, 3);
+      r->EmitCellObjectType8(3, 3);
+      const std::string at = std::string(c.name) + (angle == 0 ? " from the south" : " from the east");
+      // Seen across its plane the backdrop is a wide quad; seen along it, a sliver or nothing.
+      i32 x0 = 1 << 30, x1 = -(1 << 30);
+      int leaves = 0;
+      for (i32 i = 0; i < r->drawCount; ++i) {
+        const SRenderPolygon& p = r->polygons[i];
+        leaves += p.textures[0] == kHandle;
+        EXPECT_EQ((p.flags & kPolyFadeToWhite) != 0, c.fade) << at;
+        if (c.upper) {
+          EXPECT_EQ(r->drawList[i].drawClass, 5) << at;
+          for (i32 k = 0; k < p.vertexCount; ++k)
+            EXPECT_EQ(r->lights[p.firstLight + k], r->VertexLight(r->vertices[p.firstVertex + k].z, 1000)) << at;
+        }
+        if (p.textures[0] != kArch) continue;
+        for (i32 k = 0; k < p.vertexCount; ++k) {
+          x0 = std::min(x0, r->vertices[p.firstVertex + k].x);
+          x1 = std::max(x1, r->vertices[p.firstVertex + k].x);
+        }
+      }
+      const bool across = c.northSouth == (angle == 90);
+      if (across) {
+        EXPECT_GT(x1 - x0, 16 * 20) << at;
+      } else {
+        EXPECT_TRUE(x1 < x0 || x1 - x0 < 16 * 12) << at << " " << x1 - x0;
+      }
+      if (!c.upper && across) {
+        EXPECT_EQ(leaves > 0, c.progress < 63) << at;
+      }
+    }
+  }
+}
+
+TEST(RendererObjects, ImageAcrossACellSortsJustInFrontOfItsPlane) {
+  // Render type 10: the quad's draw entry keeps its min depth and has its max depth lowered by 10, so that
+  // it sorts in front of what stands at the same depths.
+  for (u16 plane : {u16(0), u16(0x100)}) {
+    Options o;
+    o.rows = std::vector<std::string>(7, ".......");
+    o.camX = 3.3;
+    o.camY = 6.4;
+    o.angleDegrees = 10;
+    Scene sc(o);
+    sc.SetCell(3, 3, 1, sc.AddObject(Obj(10, 0, {kBanner}, {}, {}, 0, plane)));
+    auto r = std::make_unique<SRenderer>();
+    r->view = &sc.view;
+    r->SetupProjection();
+    r->SetupCamera();
+    r->vertexCount = r->coordCount = r->lightCount = 0;
+    r->drawCount = 0;
+    r->EmitCellObject(3, 3);
+    ASSERT_EQ(r->drawCount, 1) << plane;
+    i32 zMax = r->clipIn[0].z, zMin = r->clipIn[0].z;
+    for (int k = 1; k < 4; ++k) zMax = std::max(zMax, r->clipIn[k].z), zMin = std::min(zMin, r->clipIn[k].z);
+    EXPECT_EQ(r->drawList[0].maxDepth, zMax - 10) << plane;
+    EXPECT_EQ(r->drawList[0].minDepth, zMin) << plane;
+  }
+}
+
+TEST(RendererObjects, EveryImageOfAnObjectAndACreaturesPaletteAreUsed) {
+  // Render types 5 and 13 stand each of images 1 to 6 at its own spot; type 1 lays images 2 to 6 over image
+  // 1. A creature keeps its palette.
+  struct Case {
+    int type;
+    int images;  // kind-11 polygons expected
+  };
+  for (const Case& c : {Case{5, 6}, Case{13, 6}, Case{1, 6}}) {
+    Options o;
+    o.rows = std::vector<std::string>(7, ".......");
+    o.camX = 3.5;
+    o.camY = 6.2;
+    Scene sc(o);
+    const std::vector<u16> images = {kShield, kItem, kItem, kItem, kItem, kItem};
+    const std::vector<u16> xs = {12000, 20000, 28000, 36000, 44000, 52000};
+    const std::vector<u16> spots = c.type == 1 ? std::vector<u16>{0, 1, 5, 9, 13, 17} : xs;
+    sc.SetCell(3, 3, 1, sc.AddObject(Obj(c.type, 0, images, spots, {32768, 2, 6, 10, 14, 18}, 0)));
+    sc.SetCell(3, 3, 9, sc.AddCreature({kCreature, 7, 32768, 32768, 0, 0, 0}));
+    auto r = std::make_unique<SRenderer>();
+    r->view = &sc.view;
+    r->SetupProjection();
+    r->SetupCamera();
+    r->vertexCount = r->coordCount = r->lightCount = 0;
+    r->drawCount = 0;
+    r->EmitCellObject(3, 3);
+    int n = 0;
+    for (i32 i = 0; i < r->drawCount; ++i) n += r->polygons[i].kind == 11 && r->polygons[i].textures[0] != kCreature;
+    EXPECT_EQ(n, c.images) << "type " << c.type;
+    r->drawCount = 0;
+    r->EmitCellWord9(3, 3);
+    ASSERT_GE(r->drawCount, 1);
+    EXPECT_EQ(r->polygons[0].textures[0], kCreature);
+    EXPECT_EQ(r->polygons[0].palettes[0], 7);
+  }
+}
+
+TEST(RendererObjects, DoorSeenFromInsideItsCell) {
+  // Render type 9: the image stands in the cell's west and east edge planes, or its north and south ones
+  // when the cells north and south are both lower wall blocks; its foot rows lie below the floor.
+  for (bool between : {false, true}) {
+    for (const char* north : {"L", "."}) {
+      Options o;
+      o.rows = std::vector<std::string>(7, ".......");
+      o.rows[2][3] = north[0];
+      if (between) o.rows[4][3] = 'L';
+      o.camX = 3.5;
+      o.camY = 3.5;
+      Scene sc(o);
+      sc.SetCell(3, 3, 1, sc.AddObject(Obj(9, 0, {kTree})));
+      auto r = std::make_unique<SRenderer>();
+      r->view = &sc.view;
+      r->SetupProjection();
+      r->SetupCamera();
+      r->vertexCount = r->coordCount = r->lightCount = 0;
+      r->drawCount = 0;
+      r->EmitCellObject(3, 3);
+      // The last quad built: the image on the second edge (view space, facing 0: x east, z north).
+      const bool alongX = between && north[0] == 'L';
+      const auto& q = r->clipIn;
+      if (alongX)
+        EXPECT_TRUE(q[0].z == q[1].z && q[0].x != q[1].x) << between << north;
+      else
+        EXPECT_TRUE(q[0].x == q[1].x && q[0].z != q[1].z) << between << north;
+      const SImage* tree = sc.view.images[kTree];
+      const i32 f = sc.feet[kTree], h = tree->height;
+      ASSERT_NE(f, 0);
+      EXPECT_EQ(std::max(q[0].y, q[2].y), -518 + ((h - f) * 731) / 240);
+      EXPECT_EQ(std::min(q[0].y, q[2].y), -518 - (f * 731) / 240);
+    }
+  }
+}
+
+TEST(RendererObjects, ImagesUnderAClosedUpperStoreyAreNotSplit) {
+  // An upper object of render type 11 (a ceiling tile) closes the storey above the cell like an upper wall
+  // block: a tall cell sprite crossing the ceiling line stays one class-3 polygon.
+  for (bool closed : {false, true}) {
+    Options o;
+    o.rows = std::vector<std::string>(7, ".......");
+    o.camX = 3.5;
+    o.camY = 6.5;
+    Scene sc(o);
+    if (closed) sc.SetSide(3, 3, 0, sc.AddObject(Obj(11, 0, {kShield})));
+    sc.SetCell(3, 3, 4, kTree);
+    sc.SetCell(3, 3, 6, 32768);
+    sc.SetCell(3, 3, 7, 32768);
+    sc.SetCell(3, 3, 8, 40000);  // raised: the image crosses the ceiling line
+    auto r = std::make_unique<SRenderer>();
+    r->view = &sc.view;
+    r->SetupProjection();
+    r->SetupCamera();
+    r->vertexCount = r->coordCount = r->lightCount = 0;
+    r->drawCount = 0;
+    r->EmitCellSprite(3, 3);
+    ASSERT_EQ(r->drawCount, closed ? 1 : 2) << closed;
+    EXPECT_EQ(r->drawList[0].drawClass, 3) << closed;
   }
 }
