@@ -137,6 +137,13 @@ TEST(ScriptDispatch, TheChangedObjectList) {
     sides.push_back(o.side);
   }
   EXPECT_EQ(sides, (std::vector<i32>{-1, 0, 1, 2, 3}));
+
+  // A monster's cell has no side.
+  context.changedObjects.Clear();
+  EXPECT_EQ(w.Run("base_obj_cyclops.sethidden();"), 0u);
+  ASSERT_EQ(context.changedObjects.Count(), 1u);
+  EXPECT_EQ(context.changedObjects[0].side, -1);
+  EXPECT_EQ(context.changedObjects[0].layer, 1u);
 }
 
 // A target that goes away is forgotten: a monster freed leaves no monster, cell or speaker behind, and

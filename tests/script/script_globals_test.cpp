@@ -307,6 +307,9 @@ TEST(ScriptGlobals, EventsQuestionsListsAndServices) {
   // A list: its rows carry the ids; the result is "" until a row is chosen, and gives no value in a scene.
   w.state().events.DeleteAll();
   EXPECT_EQ(w.Value("getobjectlistresult()"), "\"\"");
+  context.chosenText.Assign("base_old");
+  EXPECT_EQ(w.Value("getobjectlistresult()"), "\"\"") << "no list started on the message line";
+  context.chosenText.Assign("");
   ASSERT_EQ(w.Run("createobjectlist(\"Pick\"); addobjecttolist(\"base_a\", \"A\"); addobjecttolist(\"base_b\", \"B\");"
                   "showobjectlist();"),
             0u);
