@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <utility>
 #include <string>
 
 #include <cstdio>
@@ -355,6 +356,26 @@ TEST(ScriptCatalogue, EveryRowsNameArgumentsAndTargets) {
     EXPECT_EQ(row->argumentCount, u32(arguments[id - 100] - '0'));
     EXPECT_EQ(row->targets, u32(std::stoul(targets.substr(id - 100, 1), nullptr, 16)));
   }
+}
+
+// The help texts that carry a rule, as the compiler's warning about an argument count quotes them; a
+// function without arguments has none.
+TEST(ScriptCatalogue, HelpTextsThatCarryARule) {
+  const std::pair<u32, const char*> helps[] = {
+      {106, "value (0..101)"},     {108, "value (0..101)"},
+      {116, "state[int]"},         {143, "value (cannot be negative)"},
+      {178, "value (0..max hp)"},  {183, "value (0..max)"},
+      {188, "max (returns 0..max-1)"},
+      {203, "skyid[can be empty],value[0..100]"},
+      {205, "value[0..100]"},      {211, "soundid,volume[0..10]"},
+      {220, "opponentcardskill[1..100]"},
+      {244, "days,hours,minutes"}, {251, "skill list"},
+      {253, "globalid,value (string)"},
+      {254, "targetid,text"},
+  };
+  for (const auto& [id, help] : helps) EXPECT_STREQ(FindScriptFunction(id)->help, help) << id;
+  for (u32 id = 100; id <= 254; ++id)
+    if (FindScriptFunction(id)->argumentCount == 0) EXPECT_STREQ(FindScriptFunction(id)->help, "") << id;
 }
 
 
