@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include <cstdio>
 #include <string>
@@ -362,14 +362,19 @@ TEST(ScriptCatalogue, EveryRowsNameArgumentsAndTargets) {
 // function without arguments has none.
 TEST(ScriptCatalogue, HelpTextsThatCarryARule) {
   const std::pair<u32, const char*> helps[] = {
-      {106, "value (0..101)"},     {108, "value (0..101)"},
-      {116, "state[int]"},         {143, "value (cannot be negative)"},
-      {178, "value (0..max hp)"},  {183, "value (0..max)"},
+      {106, "value (0..101)"},
+      {108, "value (0..101)"},
+      {116, "state[int]"},
+      {143, "value (cannot be negative)"},
+      {178, "value (0..max hp)"},
+      {183, "value (0..max)"},
       {188, "max (returns 0..max-1)"},
       {203, "skyid[can be empty],value[0..100]"},
-      {205, "value[0..100]"},      {211, "soundid,volume[0..10]"},
+      {205, "value[0..100]"},
+      {211, "soundid,volume[0..10]"},
       {220, "opponentcardskill[1..100]"},
-      {244, "days,hours,minutes"}, {251, "skill list"},
+      {244, "days,hours,minutes"},
+      {251, "skill list"},
       {253, "globalid,value (string)"},
       {254, "targetid,text"},
   };
@@ -377,6 +382,5 @@ TEST(ScriptCatalogue, HelpTextsThatCarryARule) {
   for (u32 id = 100; id <= 254; ++id)
     if (FindScriptFunction(id)->argumentCount == 0) EXPECT_STREQ(FindScriptFunction(id)->help, "") << id;
 }
-
 
 }  // namespace
