@@ -401,6 +401,25 @@ TEST(ScriptGlobals, SoundsMusicAndOtherAnswers) {
   EXPECT_EQ(w.Run("playcard(5);"), 0u);  // does nothing
 }
 
+// The default reaction to talking to a person asks the game for the conversation only when the script
+// runs from the game; from a conversation or a scene the screen stays.
+TEST(ScriptGlobals, TheDefaultTalkSwitchesScreensOnlyFromTheGame) {
+  Cellar w;
+  SScriptContext& context = w.Context();
+  SMapMonster* merchant = w.area->AddMonster(w.core().world.monsters.FindMonster("base_merchant"), 1, 1);
+  ASSERT_NE(merchant, nullptr);
+  for (u32 output : {kOutputGameMessage, kOutputConversation, kOutputScene}) {
+    SCOPED_TRACE(output);
+    w.state().requestedState = 0;
+    context.SetThisMonster(MapEvent::kUse, nullptr, w.area, merchant, output);
+    ASSERT_EQ(w.Run("default();"), 0u);
+    if (output == kOutputGameMessage)
+      EXPECT_NE(w.state().requestedState, 0u);
+    else
+      EXPECT_EQ(w.state().requestedState, 0u);
+  }
+}
+
 // An item call on a map object makes one item per unit: no more than its container's list holds.
 TEST(ScriptGlobals, AHugeAmountOfItemsFillsTheChestOnce) {
   Cellar w;
