@@ -102,6 +102,17 @@ TEST(PlayerScriptFunctions, ByIdWithTheirResultsAndTheMendedFields) {
        [](SPlayer& p) { p.AddEffect(kSourceItem, nullptr, 3, 0, 26, 0, nullptr); },
        "1",
        nullptr},
+      {"ispoisoned at strength 1",
+       240,
+       {},
+       {},
+       {},
+       [](SPlayer& p) {
+         p.RemoveEffectsFromSource(kSourceItem);
+         p.AddEffect(kSourceItem, nullptr, 1, 0, 26, 0, nullptr);
+       },
+       "1",
+       nullptr},
       {"iscursed", 241, {}, {}, {}, nullptr, "0", nullptr},
       {"isundead", 194, {}, {}, {}, [](SPlayer& p) { p.race = 1; }, "1", nullptr},
       {"ismale", 246, {}, {}, {}, [](SPlayer& p) { p.sex = 0; }, "0", nullptr},

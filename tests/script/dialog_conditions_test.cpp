@@ -161,6 +161,8 @@ TEST(ConditionsOfAMonster, TheCurrentMonstersTests) {
   EXPECT_TRUE(EvaluateCondition(Make(59, 1, 1, 0, "bres_cyclops"), nullptr, core)) << "its base type";
   EXPECT_TRUE(EvaluateCondition(Make(60, 1, 1, 0, "base_cyclops"), nullptr, core)) << "its own name";
   EXPECT_TRUE(EvaluateCondition(Make(60, 1, 0, 0, "base_rat"), nullptr, core));
+  EXPECT_TRUE(EvaluateCondition(Make(59, 1, 0, 0, "BRES_cyclops"), nullptr, core)) << "names are exact";
+  EXPECT_TRUE(EvaluateCondition(Make(60, 1, 0, 0, "Base_Cyclops"), nullptr, core)) << "names are exact";
   EXPECT_TRUE(EvaluateCondition(Make(54, 1, aggressive ? 1 : 0), nullptr, core));
   EXPECT_TRUE(EvaluateCondition(Make(41, 1, aggressive ? 1 : 0, 0, "base_obj_cyclops"), nullptr, core));
   for (i8 kind : {55, 56, 57, 58}) EXPECT_TRUE(EvaluateCondition(Make(kind, 1, 0), nullptr, core)) << int(kind);

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+#include <utility>
+
 #include <cstdio>
 #include <string>
 
@@ -309,6 +313,74 @@ TEST(ScriptCatalogue, RowsAndLookups) {
   EXPECT_EQ(FindScriptFunction(255), nullptr);
   EXPECT_EQ(FindScriptFunction("Message"), nullptr);  // names are lower case
   EXPECT_EQ(FindScriptFunction("messag"), nullptr);
+}
+
+// Every row as the catalogue documents it, from id 100 on: its name, its argument count (the compiler warns
+// a world author against any other count) and its targets (one hexadecimal digit: 1 global, 2 map object,
+// 4 monster, 8 player).
+TEST(ScriptCatalogue, EveryRowsNameArgumentsAndTargets) {
+  const std::string names =
+      "getglobal setglobal isopened open close getlockedstate setlockedstate gettrappedstate "
+      "settrappedstate isvisible setvisible sethidden ison seton setoff getstate setstate isdaylight "
+      "isnight gettime getday gethour getminute getdaydiff gethourdiff getminutediff isdead getdamage "
+      "setdamage isspell isweapon addquest solvequest failquest hasquest isquestsolved isquestfailed "
+      "removequest finditem receiveitem removeitem hasitem itemvalue addxp removexp restoresavedxp findgold"
+      " receivegold removegold getgold stealgold movemode getskillvalue addskillvalue addspell removespell "
+      "knowsspell addability removeability hasability getattributevalue addattributevalue move movequestion"
+      " turn movepos getposx getposy iscurrentmap iscurrentworld addobjecttolist showobjectlist "
+      "getobjectlistresult infectdisease curedisease isdiseased getrace gethp sethp addhp setfullhp "
+      "getmaxhp getsp setsp addsp setfullsp getmaxsp message random talknpc setmapfog resetmapfog isgood "
+      "isevil isundead executespell getfame addfame getcrime clearcrime addcrime getoutfit getweathercloud "
+      "setweathercloud getweatherrain setweatherrain removemonstertypes createmonsterobj createmonsterpos "
+      "createmonsterdir getlevel playsound playmusic getac isaggressive setaggressive setpeaceful "
+      "attractmonsters calmmonsters playscene playcard evtstepon evtstepoff evtitemchange evthit evtspell "
+      "evtuse evtdie movequestionmode default questionyesno questionokcancel answer goodbye movetojail "
+      "moveback clearjail isinjail createobjectlist isparalyzed ispoisoned iscursed hassavedxp evtequip "
+      "passtime evtremove ismale evtarrive gonext passtimeto gofirst gethighestskill getglobalstr "
+      "setglobalstr movebyship ";
+  // createmonsterdir (209) takes three: the monster type, the direction and the distance.
+  const std::string arguments =
+      "12000010100000001000000111001111111111222211201110021211111112121200112001110011"
+      "000110011131000201001002011233021000011110000000301100100010000030000101122";
+  const std::string targets =
+      "11222222266622266111111111411118888888ceee18888888488888c88888c8cccc11111ccc8ccc"
+      "cc888881111188cc88888811111111c11c4441111111111181111188881ccc8111811118118";
+  std::istringstream words(names);
+  for (u32 id = 100; id <= 254; ++id) {
+    SCOPED_TRACE(id);
+    std::string name;
+    ASSERT_TRUE(words >> name);
+    const SScriptCatalogueRow* row = FindScriptFunction(u8(id));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->name, name);
+    EXPECT_EQ(row->argumentCount, u32(arguments[id - 100] - '0'));
+    EXPECT_EQ(row->targets, u32(std::stoul(targets.substr(id - 100, 1), nullptr, 16)));
+  }
+}
+
+// The help texts that carry a rule, as the compiler's warning about an argument count quotes them; a
+// function without arguments has none.
+TEST(ScriptCatalogue, HelpTextsThatCarryARule) {
+  const std::pair<u32, const char*> helps[] = {
+      {106, "value (0..101)"},
+      {108, "value (0..101)"},
+      {116, "state[int]"},
+      {143, "value (cannot be negative)"},
+      {178, "value (0..max hp)"},
+      {183, "value (0..max)"},
+      {188, "max (returns 0..max-1)"},
+      {203, "skyid[can be empty],value[0..100]"},
+      {205, "value[0..100]"},
+      {211, "soundid,volume[0..10]"},
+      {220, "opponentcardskill[1..100]"},
+      {244, "days,hours,minutes"},
+      {251, "skill list"},
+      {253, "globalid,value (string)"},
+      {254, "targetid,text"},
+  };
+  for (const auto& [id, help] : helps) EXPECT_STREQ(FindScriptFunction(id)->help, help) << id;
+  for (u32 id = 100; id <= 254; ++id)
+    if (FindScriptFunction(id)->argumentCount == 0) EXPECT_STREQ(FindScriptFunction(id)->help, "") << id;
 }
 
 }  // namespace

@@ -137,6 +137,13 @@ TEST(ScriptDispatch, TheChangedObjectList) {
     sides.push_back(o.side);
   }
   EXPECT_EQ(sides, (std::vector<i32>{-1, 0, 1, 2, 3}));
+
+  // A monster's cell has no side.
+  context.changedObjects.Clear();
+  EXPECT_EQ(w.Run("base_obj_cyclops.sethidden();"), 0u);
+  ASSERT_EQ(context.changedObjects.Count(), 1u);
+  EXPECT_EQ(context.changedObjects[0].side, -1);
+  EXPECT_EQ(context.changedObjects[0].layer, 1u);
 }
 
 // A target that goes away is forgotten: a monster freed leaves no monster, cell or speaker behind, and
@@ -162,7 +169,22 @@ TEST(ScriptDispatch, ATargetThatGoesAwayIsForgotten) {
   w.area->RemoveMonster(other->id);
   EXPECT_EQ(context.thisObject, w.lever);
 
+  // What a script left behind does not reach the next world's (a new game's) scripts and conversations.
+  context.lastAnswer = 4;
+  context.damage = 9;
+  context.eventCode = MapEvent::kSpellHit;
+  context.output = kOutputScene;
+  context.listStarted = 1;
+  context.chosenText.Assign("base_a");
+  context.SetSpell("base_spellfire", 3);
   w.core().UnloadWorld();
+  EXPECT_EQ(context.lastAnswer, 0);
+  EXPECT_EQ(context.damage, 0);
+  EXPECT_EQ(context.eventCode, 0u);
+  EXPECT_EQ(context.output, u32(kOutputGameMessage));
+  EXPECT_EQ(context.listStarted, 0u);
+  EXPECT_STREQ(context.chosenText.CStr(), "");
+  EXPECT_STREQ(context.spellName.CStr(), "");
   EXPECT_EQ(context.thisKind, SScriptTarget::kNone);
   EXPECT_EQ(context.thisObject, nullptr);
   EXPECT_EQ(context.thisArea, nullptr);

@@ -307,6 +307,9 @@ TEST(ScriptGlobals, EventsQuestionsListsAndServices) {
   // A list: its rows carry the ids; the result is "" until a row is chosen, and gives no value in a scene.
   w.state().events.DeleteAll();
   EXPECT_EQ(w.Value("getobjectlistresult()"), "\"\"");
+  context.chosenText.Assign("base_old");
+  EXPECT_EQ(w.Value("getobjectlistresult()"), "\"\"") << "no list started on the message line";
+  context.chosenText.Assign("");
   ASSERT_EQ(w.Run("createobjectlist(\"Pick\"); addobjecttolist(\"base_a\", \"A\"); addobjecttolist(\"base_b\", \"B\");"
                   "showobjectlist();"),
             0u);
@@ -396,6 +399,25 @@ TEST(ScriptGlobals, SoundsMusicAndOtherAnswers) {
   ASSERT_EQ(w.Run("setdamage(12);"), 0u);
   EXPECT_EQ(w.Value("getdamage()"), "12");
   EXPECT_EQ(w.Run("playcard(5);"), 0u);  // does nothing
+}
+
+// The default reaction to talking to a person asks the game for the conversation only when the script
+// runs from the game; from a conversation or a scene the screen stays.
+TEST(ScriptGlobals, TheDefaultTalkSwitchesScreensOnlyFromTheGame) {
+  Cellar w;
+  SScriptContext& context = w.Context();
+  SMapMonster* merchant = w.area->AddMonster(w.core().world.monsters.FindMonster("base_merchant"), 1, 1);
+  ASSERT_NE(merchant, nullptr);
+  for (u32 output : {kOutputGameMessage, kOutputConversation, kOutputScene}) {
+    SCOPED_TRACE(output);
+    w.state().requestedState = 0;
+    context.SetThisMonster(MapEvent::kUse, nullptr, w.area, merchant, output);
+    ASSERT_EQ(w.Run("default();"), 0u);
+    if (output == kOutputGameMessage)
+      EXPECT_NE(w.state().requestedState, 0u);
+    else
+      EXPECT_EQ(w.state().requestedState, 0u);
+  }
 }
 
 // An item call on a map object makes one item per unit: no more than its container's list holds.

@@ -3,6 +3,7 @@
 // kept, each found by its own name.
 #include "ScriptRig.h"
 #include "foundation/SName.h"
+#include "foundation/SStream.h"
 #include "script/SScriptTable.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -87,6 +89,32 @@ TEST(ScriptTable, TwoNamesOfOneHashAreBothKept) {
   EXPECT_EQ(t.table.Find(second.c_str()), b);
   EXPECT_EQ(t.table.RunByName(second.c_str()), 1);
   EXPECT_EQ(rig.Var("x"), "2");
+}
+
+}  // namespace
+
+namespace {
+
+// A named-script record laid out by hand: the flag byte stands only above version 51; the script follows
+// at the next 2-byte boundary.
+TEST(ScriptTable, TheFlagByteOfEachVersion) {
+  for (u32 v : {51u, 52u}) {
+    SCOPED_TRACE(v);
+    std::vector<u8> b = {'(', 'a', 'b', 0};  // the length stands right after the name when there is no flag
+    if (v > 51) b.insert(b.end(), {9, 0});
+    b.insert(b.end(), {3, 0, 0xAA, 0xBB, 0xCC});
+    SNamedScript script;
+    SStream s(v);
+    s.OpenForRead(b.data(), u32(b.size()));
+    script.Serialize(s, v);
+    ASSERT_TRUE(s.Ok());
+    EXPECT_STREQ(script.name.Text(), "ab");
+    EXPECT_EQ(script.flag, v > 51 ? 9 : 5);
+    EXPECT_EQ(script.length, 3u);
+    ASSERT_NE(script.program, nullptr);
+    EXPECT_EQ(script.program[0], 0xAA);
+    EXPECT_EQ(script.programOffset, b.size() - 3);
+  }
 }
 
 }  // namespace

@@ -248,6 +248,48 @@ TEST_F(WorldTables, DialogListsAndConversationReferences) {
   base.second.Clear();
 }
 
+// A dialog list of each old version, laid out by hand: the text only above 37, the list's condition only
+// above 36, the second text only above 59. The names' lengths put a field where a misread shifts the rest.
+TEST(DialogListVersions, EachFieldFromItsVersion) {
+  const struct {
+    u32 v;
+    const char* name;
+    bool condition;
+  } cases[] = {{36, "n", false}, {37, "n", true}, {38, "n", true}, {59, "nm", false}, {59, "n", true}, {60, "n", true}};
+  for (const auto& c : cases) {
+    const u32 v = c.v;
+    SCOPED_TRACE(std::to_string(v) + " " + c.name);
+    std::vector<u8> b = {'#', 0, 0, 0, 0, 0, 0, 0};
+    b.insert(b.end(), c.name, c.name + std::strlen(c.name) + 1);
+    if (v > 37) b.insert(b.end(), {'T', 0});
+    if (v > 36) b.push_back(c.condition ? 1 : 0);
+    if (v > 36 && c.condition) {  // tag, empty text, padding to 2, value 7, kind 37, operator 1, parameter 0
+      b.insert(b.end(), {' ', 0});
+      if (b.size() % 2) b.push_back(0);
+      b.insert(b.end(), {7, 0, 37, 1, 0});
+    }
+    if (v > 59) b.insert(b.end(), {'S', 0});
+    if (b.size() % 2) b.push_back(0);
+    b.insert(b.end(), {0, 0});  // no entries
+    SDialogEntryList list;
+    SStream s(v);
+    s.OpenForRead(b.data(), u32(b.size()));
+    list.Serialize(s, v, false);
+    ASSERT_TRUE(s.Ok());
+    EXPECT_EQ(s.Position(), b.size());
+    EXPECT_STREQ(list.name.Text(), c.name);
+    EXPECT_STREQ(list.text, v > 37 ? "T" : nullptr);
+    if (v > 36 && c.condition) {
+      ASSERT_NE(list.condition, nullptr);
+      EXPECT_EQ(list.condition->kind, 37);
+      EXPECT_EQ(list.condition->value, 7);
+    } else {
+      EXPECT_EQ(list.condition, nullptr);
+    }
+    EXPECT_STREQ(list.secondText, v > 59 ? "S" : nullptr);
+  }
+}
+
 TEST_F(WorldTables, MonsterBaseTypesAndTemplates) {
   const u32 v = 114;
   // Base types come from one archive, templates from the next, and resolve across them.
