@@ -297,7 +297,9 @@ TEST(ScriptGlobals, EventsQuestionsListsAndServices) {
     }
     ASSERT_EQ(w.state().events.Count(), 1u);
     EXPECT_EQ(w.state().events[0]->buttons, q.buttons);
-    if (q.buttons == 12) EXPECT_STREQ(w.state().events[0]->textA.CStr(), "Pull, Ada?") << "macros expanded";
+    if (q.buttons == 12) {
+      EXPECT_STREQ(w.state().events[0]->textA.CStr(), "Pull, Ada?") << "macros expanded";
+    }
   }
   EXPECT_EQ(w.game.messages().back().text, "Sure?");
   context.output = kOutputGameMessage;
