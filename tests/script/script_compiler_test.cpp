@@ -379,8 +379,11 @@ TEST(ScriptCatalogue, HelpTextsThatCarryARule) {
       {254, "targetid,text"},
   };
   for (const auto& [id, help] : helps) EXPECT_STREQ(FindScriptFunction(id)->help, help) << id;
-  for (u32 id = 100; id <= 254; ++id)
-    if (FindScriptFunction(id)->argumentCount == 0) EXPECT_STREQ(FindScriptFunction(id)->help, "") << id;
+  for (u32 id = 100; id <= 254; ++id) {
+    if (FindScriptFunction(id)->argumentCount == 0) {
+      EXPECT_STREQ(FindScriptFunction(id)->help, "") << id;
+    }
+  }
 }
 
 }  // namespace
