@@ -146,6 +146,10 @@ TEST_F(NewCharacter, KitsSpellsMoneyAndStartTimeByRaceAndSkills) {
     // The race's ability with its effects, and pools from them.
     EXPECT_TRUE(player.HasAbility(core.world.rules.races.AbilityName(c.race)));
     EXPECT_EQ(player.mana, 75 + player.SumEffects(5, 0, nullptr, nullptr));
+    // Endurance 15 gives 60 hp, with the race's Fortify hp (Fortify unholy for the undead); both pools full.
+    EXPECT_EQ(player.hp, 60 + player.SumEffects(c.race == 1 ? 4 : 3, 0, nullptr, nullptr));
+    EXPECT_EQ(i32(player.hp), player.GetMaxHp());
+    EXPECT_EQ(i32(player.mana), player.GetMaxMana());
     // Every major skill 15 to 19, every other 10 to 14, stored in increasing order.
     u32 minor = 0;
     for (u32 s = 1; s <= kPlayerSkills; ++s) {
