@@ -457,6 +457,18 @@ void Scene::Render(SRenderer& renderer) {
   renderer.DrawView();
 }
 
+void Scene::PrepareToEmit(SRenderer& renderer) {
+  renderer.view = &view;
+  renderer.SetupProjection();
+  renderer.SetupCamera();
+  ClearEmitted(renderer);
+}
+
+void ClearEmitted(SRenderer& renderer) {
+  renderer.vertexCount = renderer.coordCount = renderer.lightCount = 0;
+  renderer.drawCount = 0;
+}
+
 std::vector<u16> Scene::Viewport() const {
   std::vector<u16> out(size_t(options.viewWidth) * size_t(options.viewHeight));
   for (i32 y = 0; y < options.viewHeight; ++y)

@@ -78,6 +78,9 @@ class Scene {
   void Render(SRenderer& renderer);
   // The viewport's pixels in logical order, row by row.
   std::vector<u16> Viewport() const;
+  // Points the renderer at this view with its projection and camera set and nothing emitted yet, for tests
+  // that call the emitters one at a time.
+  void PrepareToEmit(SRenderer& renderer);
 
   static std::vector<u16> MakeImage(u16 id, int format);
 
@@ -97,5 +100,8 @@ class Scene {
   std::vector<u16> cells_, sides_, floorTypes_, objects_, wallFaces_, floorItems_, creatures_;
   void Relink();
 };
+
+// Empties what the renderer has emitted: vertices, coordinates, lights and draw entries.
+void ClearEmitted(SRenderer& renderer);
 
 }  // namespace scene

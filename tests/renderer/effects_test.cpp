@@ -35,10 +35,7 @@ struct Prepared {
     r->SetupCamera();
     Clear();
   }
-  void Clear() {
-    r->vertexCount = r->coordCount = r->lightCount = 0;
-    r->drawCount = 0;
-  }
+  void Clear() { ClearEmitted(*r); }
   std::vector<std::pair<int, int>> KindsAndClasses() const {
     std::vector<std::pair<int, int>> out;
     for (i32 i = 0; i < r->drawCount; ++i) out.push_back({r->polygons[i].kind, r->drawList[i].drawClass});

@@ -11,11 +11,7 @@ struct Emitted {
   std::unique_ptr<SRenderer> r = std::make_unique<SRenderer>();
   // Sets up the camera of the scene and emits the one cell at (x, y).
   void Cell(scene::Scene& sc, i32 x, i32 y, bool floor, bool walls) {
-    r->view = &sc.view;
-    r->SetupProjection();
-    r->SetupCamera();
-    r->vertexCount = r->coordCount = r->lightCount = 0;
-    r->drawCount = 0;
+    sc.PrepareToEmit(*r);
     if (floor) r->EmitCellSolidOrFloor(x, y);
     if (walls) r->EmitCellThinWalls(x, y);
   }

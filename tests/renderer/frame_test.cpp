@@ -122,8 +122,7 @@ TEST(RendererFrame, BackgroundPolygonCount) {
     sc.view.flags = sky ? 1 : 0;
     sc.view.angle = angle << 16;
     r->SetupCamera();
-    r->drawCount = 0;
-    r->vertexCount = r->coordCount = r->lightCount = 0;
+    scene::ClearEmitted(*r);
     r->EmitBackground();
     return r->drawCount;
   };
@@ -300,8 +299,7 @@ TEST(RendererFrame, ScreenAlignedColumnImagesAreDrawnAsUprightImages) {
   r->SetupCamera();
   auto drawOne = [&](const SRenderVertex(&quad)[4]) {
     std::fill(sc.frame.begin(), sc.frame.end(), u16(0xF81F));
-    r->vertexCount = r->coordCount = r->lightCount = 0;
-    r->drawCount = 0;
+    scene::ClearEmitted(*r);
     for (int i = 0; i < 4; ++i) {
       r->clipOut[i] = {quad[i].x, quad[i].y, quad[i].z, i == 1 || i == 2 ? 1023 : 0, i >= 2 ? 1023 : 0, 0};
       r->clipIn[i] = r->clipOut[i];
@@ -371,8 +369,7 @@ TEST(RendererFrame, AlternativeImagesReplaceAnUprightImagesTexture) {
   for (const Case& c :
        {Case{0, scene::kCreature}, Case{kPolyAltImageA, scene::kGhost}, Case{kPolyAltImageB, scene::kTree}}) {
     std::fill(sc.frame.begin(), sc.frame.end(), u16(0xF81F));
-    r->vertexCount = r->coordCount = r->lightCount = 0;
-    r->drawCount = 0;
+    scene::ClearEmitted(*r);
     for (int i = 0; i < 4; ++i)
       r->clipOut[i] = {quad[i].x, quad[i].y, quad[i].z, i == 1 || i == 2 ? 255 : 0, i >= 2 ? 255 : 0, 0};
     r->preClipCount = -1;
@@ -474,8 +471,7 @@ TEST(RendererFrame, ALayerSmallerThanTheFirstIsNotReadPastItsEnd) {
   const SRenderVertex quad[4] = {{320, 320, 1000}, {1600, 320, 1000}, {1600, 1600, 1000}, {320, 1600, 1000}};
   auto drawOne = [&](int kind, u16 t1, u16 t2) {
     std::fill(sc.frame.begin(), sc.frame.end(), u16(0xF81F));
-    r->vertexCount = r->coordCount = r->lightCount = 0;
-    r->drawCount = 0;
+    scene::ClearEmitted(*r);
     for (int i = 0; i < 4; ++i)
       r->clipOut[i] = {quad[i].x, quad[i].y, quad[i].z, i == 1 || i == 2 ? 1023 : 0, i >= 2 ? 1023 : 0, 0};
     r->preClipCount = -1;

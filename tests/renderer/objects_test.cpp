@@ -505,8 +505,7 @@ struct DecorationView {
     r->view = &sc->view;
     r->SetupProjection();
     r->SetupCamera();
-    r->vertexCount = r->coordCount = r->lightCount = 0;
-    r->drawCount = 0;
+    ClearEmitted(*r);
     r->EmitCellLayer(3, 3, 0);
   }
 };
@@ -585,11 +584,7 @@ TEST(RendererObjects, CeilingsAndShapesTakeTheLightOfTheirStorey) {
     sc.SetCell(3, 1, 11, 1024);
     sc.SetSide(3, 1, 2, 3000);
     auto r = std::make_unique<SRenderer>();
-    r->view = &sc.view;
-    r->SetupProjection();
-    r->SetupCamera();
-    r->vertexCount = r->coordCount = r->lightCount = 0;
-    r->drawCount = 0;
+    sc.PrepareToEmit(*r);
     r->EmitCellExtra(3, 1);
     r->EmitCellKind10(3, 1);
     int found = 0;
@@ -623,11 +618,7 @@ TEST(RendererObjects, DecorationsOfBothStoreysAreEmittedWithTheirCell) {
   sc.SetSide(3, 3, 1, sc.AddWallFace(upper));
   sc.SetSide(3, 3, 2, 1000);
   auto r = std::make_unique<SRenderer>();
-  r->view = &sc.view;
-  r->SetupProjection();
-  r->SetupCamera();
-  r->vertexCount = r->coordCount = r->lightCount = 0;
-  r->drawCount = 0;
+  sc.PrepareToEmit(*r);
   r->EmitCell(3, 3);
   int trees = 0, shields = 0;
   for (i32 i = 0; i < r->drawCount; ++i) {
@@ -689,11 +680,7 @@ TEST(RendererObjects, DoorLeafFadeAndPlaneOfDoorsAndUpperBackdrops) {
                                     u16(c.progress << 10))));
       }
       auto r = std::make_unique<SRenderer>();
-      r->view = &sc.view;
-      r->SetupProjection();
-      r->SetupCamera();
-      r->vertexCount = r->coordCount = r->lightCount = 0;
-      r->drawCount = 0;
+      sc.PrepareToEmit(*r);
       r->EmitCellObject(3, 3);
       r->EmitCellObjectType8(3, 3);
       const std::string at = std::string(c.name) + (angle == 0 ? " from the south" : " from the east");
@@ -740,11 +727,7 @@ TEST(RendererObjects, ImageAcrossACellSortsJustInFrontOfItsPlane) {
     Scene sc(o);
     sc.SetCell(3, 3, 1, sc.AddObject(Obj(10, 0, {kBanner}, {}, {}, 0, plane)));
     auto r = std::make_unique<SRenderer>();
-    r->view = &sc.view;
-    r->SetupProjection();
-    r->SetupCamera();
-    r->vertexCount = r->coordCount = r->lightCount = 0;
-    r->drawCount = 0;
+    sc.PrepareToEmit(*r);
     r->EmitCellObject(3, 3);
     ASSERT_EQ(r->drawCount, 1) << plane;
     i32 zMax = r->clipIn[0].z, zMin = r->clipIn[0].z;
@@ -773,11 +756,7 @@ TEST(RendererObjects, EveryImageOfAnObjectAndACreaturesPaletteAreUsed) {
     sc.SetCell(3, 3, 1, sc.AddObject(Obj(c.type, 0, images, spots, {32768, 2, 6, 10, 14, 18}, 0)));
     sc.SetCell(3, 3, 9, sc.AddCreature({kCreature, 7, 32768, 32768, 0, 0, 0}));
     auto r = std::make_unique<SRenderer>();
-    r->view = &sc.view;
-    r->SetupProjection();
-    r->SetupCamera();
-    r->vertexCount = r->coordCount = r->lightCount = 0;
-    r->drawCount = 0;
+    sc.PrepareToEmit(*r);
     r->EmitCellObject(3, 3);
     int n = 0;
     for (i32 i = 0; i < r->drawCount; ++i) n += r->polygons[i].kind == 11 && r->polygons[i].textures[0] != kCreature;
@@ -804,11 +783,7 @@ TEST(RendererObjects, DoorSeenFromInsideItsCell) {
       Scene sc(o);
       sc.SetCell(3, 3, 1, sc.AddObject(Obj(9, 0, {kTree})));
       auto r = std::make_unique<SRenderer>();
-      r->view = &sc.view;
-      r->SetupProjection();
-      r->SetupCamera();
-      r->vertexCount = r->coordCount = r->lightCount = 0;
-      r->drawCount = 0;
+      sc.PrepareToEmit(*r);
       r->EmitCellObject(3, 3);
       // The last quad built: the image on the second edge (view space, facing 0: x east, z north).
       const bool alongX = between && north[0] == 'L';
@@ -841,11 +816,7 @@ TEST(RendererObjects, ImagesUnderAClosedUpperStoreyAreNotSplit) {
     sc.SetCell(3, 3, 7, 32768);
     sc.SetCell(3, 3, 8, 40000);  // raised: the image crosses the ceiling line
     auto r = std::make_unique<SRenderer>();
-    r->view = &sc.view;
-    r->SetupProjection();
-    r->SetupCamera();
-    r->vertexCount = r->coordCount = r->lightCount = 0;
-    r->drawCount = 0;
+    sc.PrepareToEmit(*r);
     r->EmitCellSprite(3, 3);
     ASSERT_EQ(r->drawCount, closed ? 1 : 2) << closed;
     EXPECT_EQ(r->drawList[0].drawClass, 3) << closed;
