@@ -15,6 +15,7 @@
 #include "support/GameHarness.h"
 #include "support/SaveFiles.h"
 #include "world/SWorldModule.h"
+#include "world/kinds/SMapObjectDoor.h"
 
 #include <gtest/gtest.h>
 
@@ -135,7 +136,7 @@ TEST(Saves, NewGameSaveWalkAndLoadBack) {
 
 // What the player changed on a map is drawn as he left it, after a save and a load and after he leaves the
 // map and comes back: the cellar's lever stays pulled (its kind's starting state is "not pulled", which a
-// later entry must not bring back), and the vault's gate it opened stays open.
+// later entry must not bring back), the vault's gate it opened stays open, and so does a door he opened.
 TEST(Saves, WhatThePlayerChangedOnAMapStaysAfterALoadAndASecondVisit) {
   GameHarness game(NewGameOptions());
   ASSERT_TRUE(game.boot()) << game.startError();
@@ -161,7 +162,9 @@ TEST(Saves, WhatThePlayerChangedOnAMapStaysAfterALoadAndASecondVisit) {
     i32 x, y, facing;
     std::vector<u16> before, after;
   };
-  View views[] = {{"the lever", 10, 1, 0, {}, {}}, {"the vault's gate", 15, 7, 270, {}, {}}};
+  View views[] = {{"the lever", 10, 1, 0, {}, {}},
+                  {"the vault's gate", 15, 7, 270, {}, {}},
+                  {"the store room's door", 10, 4, 180, {}, {}}};
   auto look = [&](View& v, std::vector<u16>& into) {
     ASSERT_TRUE(standOn("base_dungeon1", v.x, v.y, v.facing)) << v.what;
     game.frame(40);
@@ -180,6 +183,15 @@ TEST(Saves, WhatThePlayerChangedOnAMapStaysAfterALoadAndASecondVisit) {
   }
   ASSERT_TRUE(GameHarness::gameIdle().holds(game));
   ASSERT_EQ(core.scriptContext->GetGlobalValue("base_gateopen"), 1);
+  // The store room's door opened (its lock and trap taken off, as a key and a disarm would).
+  ASSERT_TRUE(standOn("base_dungeon1", 10, 4, 180));
+  SMapObjectInst* door = core.world.modules.FindMap("base_dungeon1")->FindObjectByName("base_obj_cellardoor");
+  ASSERT_NE(door, nullptr);
+  door->packed = 0;
+  game.press(kActionUse);
+  ASSERT_TRUE(game.waitUntil(GameHarness::gameIdle(), 40));
+  game.frame(60);
+  ASSERT_FALSE(door->state & SMapObjectDoor::kClosed);
   for (View& v : views) {
     look(v, v.after);
     EXPECT_NE(v.after, v.before) << v.what << " looks as before";
