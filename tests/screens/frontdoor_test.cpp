@@ -447,7 +447,9 @@ TEST(Scene, WithAutomaticTurningOffAPageWaits) {
   const SStateScene& scene = Scene(game);
   game.tapControl(SStateScene::kAutoId);
   ASSERT_EQ(scene.automatic, 0u);
-  while (scene.faster.IsEnabled()) game.tapControl(SStateScene::kFasterId);
+  // At most six steps from the fastest start (300 to 50); a button still enabled after them is a fault.
+  for (int i = 0; i < 6 && scene.faster.IsEnabled(); ++i) game.tapControl(SStateScene::kFasterId);
+  ASSERT_FALSE(scene.faster.IsEnabled());
   ASSERT_TRUE(
       game.waitUntil({"the text has run out", [](const GameHarness& h) { return Scene(h).text.finished != 0; }}, 800));
   game.frame(5);
@@ -715,6 +717,13 @@ TEST(NewPlayer, CancelsTakeNothingAndANewVisitStartsAfresh) {
   EXPECT_EQ(game.openChild(), nullptr);
   EXPECT_STREQ(screen.newPlayer.raceName.CStr(), "Etherim");
   EXPECT_STREQ(screen.newPlayer.portrait.CStr(), "bres_head00_raceetherim");
+  // A name typed and cancelled is not taken.
+  game.tapControl(SStateGenerate::kRename);
+  game.typeText("\b\b\b\b\b\bBo");
+  game.tapControl(SDialogTextEdit::kCancel);
+  EXPECT_EQ(game.openChild(), nullptr);
+  EXPECT_STREQ(screen.newPlayer.name.CStr(), "Player");
+  EXPECT_STREQ(screen.nameText.text.CStr(), "Player");
 
   game.tapControl(SStateGenerate::kRename);
   game.typeText("\b\b\b\b\b\bAda");
@@ -818,13 +827,14 @@ TEST(NewPlayer, EveryChoiceClicksTheFirstSound) {
 // The hint beside "Select" is short on the narrow screens, 640x240 among them; a race chosen shows its face
 // at once; OK stops the song before the new game loads.
 TEST(NewPlayer, TheHintByScreenTheRacesFaceShownAndNoSongWhileLoading) {
-  for (i32 mode : {7, 16, 10}) {
+  for (i32 mode : GameHarness::deviceModes()) {
     GameHarness::Options o = GameHarness::forMode(mode);
     o.copyData = true;
     GameHarness game(o);
     ToNewPlayer(game);
     const SStateGenerate& screen = Generate(game);
-    EXPECT_STREQ(screen.hint.text.CStr(), mode == 10 ? "select a pre-defined class:" : "a pre-defined class,") << mode;
+    const bool narrow = mode == 5 || mode == 6 || mode == 7 || mode == 8 || mode == 12 || mode == 13 || mode == 16;
+    EXPECT_STREQ(screen.hint.text.CStr(), narrow ? "a pre-defined class," : "select a pre-defined class:") << mode;
     if (mode != 7) continue;
     game.tapControl(SStateGenerate::kChangeRace);
     game.tapRow(SDialogRaceSelect::kListId, 0);
@@ -948,7 +958,8 @@ TEST(FrontDoorGoldens, TheFirstPagesOfTheIntroductionAndTheCredits) {
       // The pages wait for the reader (the toggle offers to turn them again) and the text scrolls as fast
       // as it can (the faster button greyed).
       game.tapControl(SStateScene::kAutoId);
-      while (Scene(game).faster.IsEnabled()) game.tapControl(SStateScene::kFasterId);
+      for (int i = 0; i < 6 && Scene(game).faster.IsEnabled(); ++i) game.tapControl(SStateScene::kFasterId);
+      ASSERT_FALSE(Scene(game).faster.IsEnabled());
       game.frame(2);
       EXPECT_EQ(
           testpng::CompareGolden(golden + "_waiting", panel.pixels.data(), panel.width, panel.height, panel.width), "");
