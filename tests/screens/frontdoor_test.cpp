@@ -517,6 +517,7 @@ TEST(Scene, TheTextBoxOfTheWideScreenAndTheCentredMode) {
   auto rect = [](const SCtrl& c) { return std::make_tuple(i32(c.left), i32(c.top), i32(c.width), i32(c.height)); };
   ASSERT_TRUE(scene.picture.IsVisible());
   EXPECT_EQ(rect(scene.text), std::make_tuple(i32(box->x), i32(box->y), i32(box->w), i32(box->h)));
+  EXPECT_EQ(scene.text.centred, 0u) << "a page with a picture is not centred";
   game.press(kActionForward);
   ASSERT_FALSE(scene.picture.IsVisible());
   EXPECT_EQ(rect(scene.text), std::make_tuple(i32(place->x), i32(place->y), i32(place->w), i32(place->h)));
@@ -1046,8 +1047,8 @@ TEST(Menu, NoBrightDetailOfTheBackdropSitsUnderTheWords) {
         for (i32 y = std::max(0, t.top); y < std::min(panel.height, t.bottom); ++y)
           for (i32 x = std::max(0, t.left); x < std::min(panel.width, t.right); ++x)
             brightest = std::max(brightest, luminance(panel.At(x, y)));
-        EXPECT_GE(1.05 / (brightest + 0.05), 3.0) << "mode " << mode << (inGame ? " in a game" : "") << ": \""
-                                                  << t.text << "\" has a bright detail behind it";
+        EXPECT_GE(1.05 / (brightest + 0.05), 3.0) << "mode " << mode << (inGame ? " in a game" : "") << ": \"" << t.text
+                                                  << "\" has a bright detail behind it";
       }
     }
 }
