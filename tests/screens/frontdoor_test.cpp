@@ -472,10 +472,11 @@ TEST(Scene, EveryButtonClicksAndANewVisitStartsAfresh) {
     const size_t before = game.sounds().size();
     game.tapControl(id);
     std::vector<std::string> heard;
-    for (size_t i = before; i < game.sounds().size(); ++i) heard.push_back(game.sounds()[i].name);
+    for (size_t i = before; i < game.sounds().size(); ++i)
+      heard.push_back(game.sounds()[i].name + " at " + std::to_string(game.sounds()[i].step));
     return heard;
   };
-  const std::vector<std::string> click{"#4031"};
+  const std::vector<std::string> click{"#4031 at 10"};
   for (int i = 0; i < 3; ++i) EXPECT_EQ(clicks(SStateScene::kSlowerId), click) << "slower";
   EXPECT_EQ(clicks(SStateScene::kFasterId), click) << "faster";
   EXPECT_EQ(clicks(SStateScene::kSlowerId), click) << "slower";
