@@ -22,6 +22,7 @@
 #include "support/GoldenText.h"
 #include "support/Png.h"
 #include "support/TextRecord.h"
+#include "world/SPeopleTables.h"
 
 #include <gtest/gtest.h>
 
@@ -406,6 +407,29 @@ TEST(Scene, AMissingSceneEndsAtOnce) {
     EXPECT_TRUE(game.waitUntil(GameHarness::stateIs(kStateGenerate), 3)) << word;
     game.setState(kStateMain);
   }
+}
+
+// A scene's number is its place in the table counted from 1: with a second scene in the table, 1 and 2 name
+// each their own, and 3 is past the table.
+TEST(Scene, EachNumberNamesItsOwnScene) {
+  GameHarness game;
+  ASSERT_TRUE(game.boot()) << game.startError();
+  game.press(kActionUse);
+  SSceneTable& scenes = game.core().world.rules.scenes;
+  ASSERT_EQ(scenes.records.Count(), 1u);
+  auto* second = new SScene;  // the table owns it from here
+  second->name.Set("test_second");
+  second->pages.Add(SScenePage{{nullptr, "The second scene.", nullptr}});
+  scenes.records.Add(second);
+  const SStateScene& scene = Scene(game);
+  for (auto [word, name] : {std::pair{1u, "bmus_credits"}, std::pair{2u, "test_second"}}) {
+    game.setState(kStateScene, 1, word);
+    ASSERT_EQ(game.state(), kStateScene) << word;
+    ASSERT_NE(scene.scene, nullptr) << word;
+    EXPECT_STREQ(scene.scene->name.Text(), name) << word;
+  }
+  game.setState(kStateScene, 0, 3);
+  EXPECT_TRUE(game.waitUntil(GameHarness::stateIs(kStateGenerate), 3));
 }
 
 // The credits come from the music archive, the only one open before a game, with their picture: their
