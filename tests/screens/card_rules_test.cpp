@@ -359,6 +359,13 @@ TEST(CardRules, AttackMarkersRaiseTheHitsWithBonus) {
   {
     CardRig rig;
     rig.Prepare(15, 30);
+    rig.Mark(kPlayer, 1, S, 2, 4);  // Death node: 25% more
+    rig.Play(W, 6);                 // Backstab: 5 past the defence, raised to 6
+    EXPECT_EQ(rig.Enemy().hp, 24);
+  }
+  {
+    CardRig rig;
+    rig.Prepare(15, 30);
     rig.Mark(kPlayer, 0, W, 21, 5);  // Raid, against no shield
     rig.state.TickMarkers(kPlayer);
     EXPECT_EQ(rig.Enemy().hp, 30);
