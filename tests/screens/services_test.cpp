@@ -79,6 +79,17 @@ TEST(Interior, TheInnkeeperBehindHerCounterOnTheLargeScreen) {
             "");
 }
 
+// The welcome stands in the middle of its box, centred across it only on the wide 640x240 screen.
+TEST(Interior, TheWelcomeIsCentredAcrossOnlyOnTheWideScreen) {
+  for (i32 mode : {7, 16}) {
+    ServicesScreen s(mode);
+    ASSERT_TRUE(s.entered) << mode;
+    ASSERT_TRUE(s.Visit("base_merchant")) << mode;
+    const u32 expected = STextCtrl::kMiddle | (mode == 16 ? STextCtrl::kCentred : STextCtrl::kLeft);
+    EXPECT_EQ(s.interior().welcome.mode, expected) << mode;
+  }
+}
+
 TEST(Interior, TheMenuFollowsTheServiceFlags) {
   ServicesScreen s;
   ASSERT_TRUE(s.entered);
