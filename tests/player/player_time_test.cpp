@@ -338,4 +338,14 @@ TEST_F(PlayerTime, DamageRangeEdges) {
     if (expected < 1) expected = mirror.Next(100) > 50 ? mirror.Next(5) : 0;
     EXPECT_EQ(player.RollWeaponDamage(&target), expected) << i;
   }
+
+  // Strength counts / 16 and / 8 bare-handed, / 10 on a melee blow's minimum and / 8 on its maximum.
+  player.attributes[1] = 40;
+  player.GetWeaponDamageRange(lo, hi, false);
+  EXPECT_EQ(lo, 3);  // 40 / 16 + 16 / 16
+  EXPECT_EQ(hi, 7);  // 40 / 8 + 16 / 8
+  Carry(Type({"base_sword", "Sword", 1, 1, 1000, 0, 0, 0, 10, 20}), true);
+  player.GetWeaponDamageRange(lo, hi, false);
+  EXPECT_EQ(lo, 17);  // 10 + 2 (a heavy weapon's strength / 16) + 40 / 10 + 16 / 10
+  EXPECT_EQ(hi, 29);  // 20 + 2 + 40 / 8 + 16 / 8
 }

@@ -45,6 +45,7 @@ TEST(ScriptMacros, EachMacroAndItsEdges) {
       {0, "You are %AAN% apple and %AAN% pear.", "You are an apple and a pear."},
       {0, "%CAAN% orc, %caan% troll.", "An orc, A troll."},
       {0, "%AAN% 8-legged thing, %AAN% \"Egg\"!", "a 8-legged thing, an \"Egg\"!"},
+      {0, "%AAN% 8 eyed thing, %AAN% yew.", "a 8 eyed thing, a yew."},  // a digit decides; y is no vowel
       {0, "at the end: %AAN%", "at the end: a"},
       {0, "%AAN% %CAAN% egg", "a An egg"},  // each judged by what follows: the next macro first
       {9999, "%PCGold%", "9999"},
