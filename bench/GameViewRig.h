@@ -43,9 +43,13 @@ struct GameViewRig {
     ready = core.currentState == state.get();
   }
   ~GameViewRig() {
+    // The world goes while the game state still stands (unloading stops its music); then the core forgets
+    // the state before the rig deletes it.
     core.currentState = nullptr;
-    state.reset();
     core.UnloadWorld();
+    core.states[kStateGame] = nullptr;
+    core.stateGame = nullptr;
+    state.reset();
   }
   std::vector<u16> pixels;  // outlives the display, which the core deletes
   SFileStore files;
