@@ -135,6 +135,25 @@ TEST(GameCore, LayoutFirstCopiesWinAndOddOffsetsRoundDown) {
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->x, 1);
   EXPECT_EQ(item->h, 4);
+
+  // An odd list offset: the count, too, is read from the even offset below it. Read from the word above
+  // (the first variant's offset), it would reach the mode-7 entry that lies past the list's one variant.
+  const u16 past[] = {
+      2,   11, 5, 20, 5,  // screen 5 twice: lists at 10 (stored odd) and 20
+      1,   26, 6, 32, 7,  // the first list: one variant, for mode 6; then a stray mode-7 entry
+      1,   38, 7,         // the second list: mode 7 at 38
+      100, 60, 0,         // at 26
+      110, 70, 0,         // at 32
+      120, 80, 0,         // at 38
+  };
+  for (size_t i = 0; i < std::size(past); ++i) {
+    record[2 * i] = u8(past[i] & 0xFF);
+    record[2 * i + 1] = u8(past[i] >> 8);
+  }
+  tall.core.layouts.Load(record, sizeof past);
+  tall.core.GetLayoutSize(5, w, h);
+  EXPECT_EQ(w, 120u);
+  EXPECT_EQ(h, 80u);
 }
 
 // Every screen the game builds lays out every one of its controls, inside the screen, in every display mode a

@@ -1,6 +1,8 @@
 // The game's own controls as tables: the gauge's fill (with the mended clamp), item cells by display mode
 // and count, the world map's placing and target marker, topic buttons under the pen, the paper doll's
-// slots, the compass band (with the mended short band), deck layers and a raised card.
+// slots, the compass band (with the mended short band), deck layers and a raised card; and stored frames
+// of each gauge kind at a few fills, of item cells with their counts, marker and emptying, and of the world
+// map's markers.
 #include "ImageEncode.h"
 #include "UiRig.h"
 #include "core/SPictureRoles.h"
@@ -33,6 +35,11 @@ struct ControlRig : UiRig {
       for (i32 px = 0; px < core.display->Width(); ++px)
         if ((px < x || py < y || px >= x + w || py >= y + h) && Pixel(px, py) != kSentinel) ++n;
     return n;
+  }
+  // Compares the rectangle with a stored frame of that name.
+  std::string GoldenPart(const std::string& name, i32 x, i32 y, i32 w, i32 h) const {
+    const i32 pitch = core.display->Width();
+    return testpng::CompareGolden(name, pixels.data() + size_t(y) * size_t(pitch) + size_t(x), w, h, pitch);
   }
   u32 ChangedInside(i32 x, i32 y, i32 w, i32 h) const {
     u32 n = 0;
@@ -92,6 +99,100 @@ TEST(Gauge, GrowsFromItsFixedCap) {
   EXPECT_EQ(background, 0);
   EXPECT_NE(bar, 0);
   EXPECT_EQ(gauge.fillPosition, 10 + 48 - 24);
+}
+
+// A page colour behind the controls of the stored frames, so that their own background shows.
+constexpr u16 kPage = 0x4A69;
+
+// Each gauge kind for hit and spell points at 0 (taken as 1), 37 and 100 percent: vertical ones grow up
+// from their bottom cap, horizontal ones right from their left cap, and a square control is horizontal.
+TEST(Gauge, EachKindAtAFewFills) {
+  ControlRig rig(7, 240, 320);
+  ASSERT_TRUE(rig.ready);
+  rig.core.display->FillRect(0, 0, 176, 118, kPage);
+  SHPSPCtrl gauge;
+  gauge.Attach(&rig.dialog);
+  const i32 percents[] = {0, 37, 100};
+  for (i32 sp = 0; sp < 2; ++sp)
+    for (i32 i = 0; i < 3; ++i) {
+      const struct {
+        i32 x, y, w, h;
+      } places[] = {
+          {4 + 8 * i + 28 * sp, 4, 4, 106},    // vertical: a 100-pixel track
+          {64, 4 + 8 * i + 28 * sp, 106, 4},   // horizontal: the same track across
+          {64 + 30 * i, 60 + 30 * sp, 24, 24}  // square: an 18-pixel track across
+      };
+      for (const auto& p : places) {
+        gauge.SetRect(u16(p.x), u16(p.y), u16(p.w), u16(p.h));
+        gauge.SetStyle(sp == 0);
+        gauge.SetPercent(percents[i]);
+        gauge.Paint();
+      }
+    }
+  EXPECT_EQ(rig.GoldenPart("gauges_240x320", 0, 0, 176, 118), "");
+}
+
+// A small picture of an item: a red flask on a dark ground.
+std::vector<u8> FlaskPicture() {
+  imageenc::Picture flask(50, 50, 0x18C3);
+  for (i32 y = 0; y < 50; ++y)
+    for (i32 x = 0; x < 50; ++x) {
+      const i32 dx = x - 25, dy = y - 31;
+      if (dx * dx + dy * dy <= 14 * 14)
+        flask.at(x, y) = 0xC0A2;
+      else if (x >= 21 && x <= 28 && y >= 6 && y < 20)
+        flask.at(x, y) = 0x9CF3;
+    }
+  return imageenc::Encode(flask, 0);
+}
+
+// Item cells as the player sees them: the compact counts right-aligned in the cell's lower half, the
+// marker at the corner, a cell larger than its picture on its background, and a cell that held an item and
+// was emptied. On the large screens the emptied cell's margins are cleared to its background too.
+TEST(ItemCell, CellsAndCountsAsSeen) {
+  const std::vector<u8> record = FlaskPicture();
+  struct Cell {
+    i32 x, y, w, h;
+    u32 count, marker, background;
+    bool emptied;
+  };
+  // The compact cells: counts of two, one and three digits, none for one, a larger control, and one emptied.
+  const std::vector<Cell> compact = {{4, 4, 40, 40, 12, 0, 0, false},
+                                     {48, 4, 40, 40, 3, 1, 0, false},
+                                     {92, 4, 40, 40, 1, 0, 0, false},
+                                     {136, 4, 48, 46, 250, 0, 0x604020, false},
+                                     {188, 4, 40, 40, 5, 1, 0, true}};
+  // The large cells: the screens' own size, and one no larger than the cell, emptied.
+  const std::vector<Cell> large = {{4, 4, 60, 56, 12, 1, 0, false}, {72, 4, 50, 50, 1, 1, 0, true}};
+  const struct Screen {
+    i32 mode;
+    u16 w, h;
+    const char* golden;
+    i32 frameW, frameH;
+    const std::vector<Cell>& cells;
+  } screens[] = {{7, 240, 320, "item_cells_240x320", 236, 54, compact},
+                 {10, 480, 640, "item_cells_480x640", 140, 66, large}};
+  for (const Screen& s : screens) {
+    ControlRig rig(s.mode, s.w, s.h);
+    ASSERT_TRUE(rig.ready);
+    rig.core.display->FillRect(0, 0, s.frameW, s.frameH, kPage);
+    std::unique_ptr<SImageEntry> entry(MakePictureEntry(record));
+    rig.core.font->Select(1, 0xFFFFFF, 0);
+    for (const Cell& c : s.cells) {
+      SItemCtrl cell;
+      cell.Attach(&rig.dialog);
+      cell.SetRect(u16(c.x), u16(c.y), u16(c.w), u16(c.h));
+      cell.SetItem(entry.get(), nullptr, c.count);
+      cell.marker = c.marker;
+      cell.backgroundColour = c.background;
+      cell.Paint();
+      if (c.emptied) {
+        cell.SetItem(nullptr, nullptr, 0);
+        cell.Paint();
+      }
+    }
+    EXPECT_EQ(rig.GoldenPart(s.golden, 0, 0, s.frameW, s.frameH), "") << s.mode;
+  }
 }
 
 TEST(ItemCell, PictureAndCountByDisplayMode) {
@@ -214,6 +315,29 @@ TEST(WorldMap, CentredWhenSmallerTopLeftWhenLargerAndTheTarget) {
     delete module->mapPicture;
     module->mapPicture = nullptr;
   }
+}
+
+// The player's marker: 2 pixels left of his world cell and reaching 2 pixels below it (one map pixel per
+// cell); the target's corner on its tile's corner.
+TEST(WorldMap, MarkersAsSeen) {
+  ControlRig rig(7, 240, 320);
+  ASSERT_TRUE(rig.ready);
+  SWorldModule* module = rig.core.AddWorldModule();
+  ASSERT_NE(module, nullptr);
+  rig.core.SetCurrentWorld(module);
+  module->mapPicture = MakePictureEntry(imageenc::Encode(imageenc::MakeChecker(63, 42, 21, 0x3CE7, 0x2C84), 0));
+  module->worldX = 30;
+  module->worldY = 25;
+  rig.core.display->FillRect(0, 0, 108, 88, kPage);
+  SGameWorldMapCtrl map;
+  map.Attach(&rig.dialog);
+  map.SetRect(4, 4, 100, 80);
+  map.Setup();
+  map.SetTarget(2, 1);
+  map.Paint();
+  EXPECT_EQ(rig.GoldenPart("world_map_markers_240x320", 0, 0, 108, 88), "");
+  delete module->mapPicture;
+  module->mapPicture = nullptr;
 }
 
 TEST(WorldMap, DragMovesByThePensDisplacementAndTellsTheDialog) {

@@ -223,6 +223,39 @@ TEST_F(WorldBase, MapGridAndWorldPosition) {
   EXPECT_EQ(base->FindNeighbourMap(0, 0), nullptr);
 }
 
+// Tiles of column 0 and row 0 are tiles like any other: they are found as neighbours, from them and
+// along them; only a step below 0 finds none.
+TEST_F(WorldBase, NeighboursOnTheFirstColumnAndRow) {
+  worldbuild::WorldArchiveSpec spec = BaseWithMaps();
+  worldbuild::MapDef tile = spec.maps[0];
+  spec.maps.clear();
+  for (const char* name : {"base_out0000", "base_out0100", "base_out0001", "base_out0101"}) {
+    tile.name = name;
+    spec.maps.push_back(tile);
+  }
+  Save(spec, "DuskmireBase");
+  ASSERT_EQ(modules.OpenArchive("DuskmireBase"), SArchiveResult::kOpened) << modules.LastError();
+  SWorldModule* base = modules.current;
+  const struct Case {
+    const char* from;
+    i32 dx, dy;
+    const char* found;  // null: none
+  } cases[] = {
+      {"base_out0101", 0, -1, "base_out0100"},  {"base_out0101", -1, 0, "base_out0001"},
+      {"base_out0101", -1, -1, "base_out0000"}, {"base_out0000", 1, 0, "base_out0100"},
+      {"base_out0000", 0, 1, "base_out0001"},   {"base_out0100", -1, 0, "base_out0000"},
+      {"base_out0001", 0, -1, "base_out0000"},  {"base_out0000", 0, 0, "base_out0000"},
+      {"base_out0000", 0, -1, nullptr},         {"base_out0000", -1, 0, nullptr},
+      {"base_out0100", 0, -1, nullptr},         {"base_out0001", -1, 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.from) + " " + std::to_string(c.dx) + "," + std::to_string(c.dy));
+    base->SetCurrentMap(base->FindMap(c.from));
+    ASSERT_NE(base->currentMap, nullptr);
+    EXPECT_EQ(base->FindNeighbourMap(c.dx, c.dy), c.found ? base->FindMap(c.found) : nullptr);
+  }
+}
+
 TEST_F(WorldBase, GameArchivesNeedTheBase) {
   Save(Spec("bmus"), "DuskmireMusic");
   struct Counter : SLoadingSteps {
