@@ -1,7 +1,8 @@
 // The game state on a hand-made core with the sample world: entering keeps a loaded game's place, clock
-// and weather; the head-up layout adds what the layout holds; resuming releases the menu pictures and
-// rebuilds what scripts changed; the sprite offsets fit the view; each member dialog's close code comes
-// back to the state; the automap's layout, drag and arrow (with the mended arrow order).
+// and weather; the head-up layout adds what the layout holds and frames the view on the modes that offer a
+// smaller one; resuming releases the menu pictures and rebuilds what scripts changed; the sprite offsets
+// fit the view; each member dialog's close code comes back to the state; the automap's layout, drag and
+// arrow (with the mended arrow order).
 #include "GameRig.h"
 #include "HandWindow.h"
 #include "graphics/renderer/SRenderer.h"
@@ -92,6 +93,36 @@ TEST(GameState, TheHeadUpLayoutAddsOnlyWhatTheLayoutHolds) {
     EXPECT_EQ(rig.state.viewWidth, 240);
     EXPECT_EQ(rig.state.largeScreen, 0u);
   }
+}
+
+// The view is framed (a black fill and a frame round it) on the display modes whose settings offer a
+// smaller view, whenever the setting of the screen's orientation asks for one; elsewhere never.
+TEST(GameState, TheViewIsFramedOnTheModesThatOfferASmallerView) {
+  GameRig rig;
+  ASSERT_TRUE(rig.Enter("base_dungeon1", 2, 2, 0));
+  SStateGame& s = rig.state;
+  for (i32 mode = 2; mode <= 16; ++mode) {
+    const bool offered =
+        mode == 2 || mode == 3 || mode == 4 || mode == 9 || mode == 10 || mode == 11 || mode == 14 || mode == 15;
+    rig.core.SetDisplayMode(u32(mode));
+    const std::vector<u8> record = GameScreenLayout(mode, 240, 320, {{550, 0, 0, 240, 200}, {535, 5, 205, 50, 50}});
+    ASSERT_TRUE(rig.core.layouts.Load(record.data(), u32(record.size())));
+    for (u32 orientation = 0; orientation < 3; ++orientation)
+      for (u32 asked = 0; asked < 3; ++asked) {
+        SCOPED_TRACE("mode " + std::to_string(mode) + ", orientation " + std::to_string(orientation) + ", setting " +
+                     std::to_string(asked));
+        // Only the current orientation's setting counts: the other two ask for the opposite.
+        u32* settings[3] = {&rig.core.settings.viewSize, &rig.core.settings.lViewSize, &rig.core.settings.rViewSize};
+        for (u32 o = 0; o < 3; ++o) *settings[o] = o == orientation ? asked : (asked ? 0 : 2);
+        rig.core.display->SetOrientation(orientation);
+        s.LayoutHud();
+        const bool framed = offered && asked != 0;
+        EXPECT_EQ(s.viewFill.IsVisible(), framed);
+        EXPECT_EQ(s.viewFrame.IsVisible(), framed);
+        EXPECT_EQ(s.controls.Count(), framed ? 3 : 1);
+      }
+  }
+  rig.core.display->SetOrientation(0);
 }
 
 TEST(GameState, ResumeReleasesTheMenuPicturesAndRebuildsChangedCells) {

@@ -1,7 +1,8 @@
 // The window's queries at their edges, on a window filled by hand with the player at (17, 17): where a
 // monster put into a full cell goes (never into the player's cell, a blocked cell or another area's),
 // a bag put onto a taken cell lying nowhere, and what keeps a monster out of a cell: water, walls and
-// their passages, and a centre object by its state.
+// their passages, and a centre object by its state; an object found at every place of either layer, and
+// which doors and stairs stand between walls.
 #include "HandWindow.h"
 #include "game/SMonster.h"
 #include "world/SItem.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -197,6 +199,68 @@ TEST(WindowRules, SecondLayerSidesUnshownBagsAndThePlayerOutside) {
   w.state.window.playerX = -1;
   EXPECT_TRUE(w.state.window.IsPlayerCell(nullptr));
   EXPECT_FALSE(w.state.window.IsPlayerCell(&w.Cell(0, 0)));
+}
+
+// Every place an object can have is found, as a script looks its object up: the centre and each of the
+// four sides, in either layer, with the type that stands there.
+TEST(WindowRules, AnObjectIsFoundAtEveryPlaceOfEitherLayer) {
+  PlaceWindow w;
+  u8 id = 20;
+  for (i32 layer = 1; layer <= 2; ++layer)
+    for (i32 side = -1; side < 4; ++side) {
+      SCOPED_TRACE("layer " + std::to_string(layer) + ", side " + std::to_string(side));
+      const i32 x = 3 + side, y = 2 + 3 * layer;
+      SMapObjectType* type = w.Make(15, ("placed" + std::to_string(id)).c_str());
+      SMapCell& cell = w.Cell(x, y);
+      SMapCellFaces& faces = w.Faces(x, y);
+      if (side < 0) {
+        (layer == 1 ? cell.centreType : faces.centreType) = type;
+        (layer == 1 ? cell.centreObjectId : faces.centreObjectId) = id;
+      } else {
+        (layer == 1 ? cell.sideType[side] : faces.sideType[side]) = type;
+        (layer == 1 ? cell.sideObjectId[side] : faces.sideObjectId[side]) = id;
+      }
+      SMapObjectInst* o = w.AddObject(id++, u8(x), u8(y));
+      SMapWindow::SPlace place;
+      ASSERT_TRUE(w.state.window.LocateObject(*w.area, *o, place));
+      EXPECT_EQ((std::vector<i32>{place.x, place.y, place.side, place.layer}), (std::vector<i32>{x, y, side, layer}));
+      EXPECT_EQ(w.state.window.GetPlacedObjectType(*w.area, *o), type);
+    }
+}
+
+// A door or a stair takes the automap's between-walls picture only with a wall on both its east and its
+// west side; a wall on one side only, walls north and south, or the window's edge give the other one.
+TEST(WindowRules, DoorsAndStairsBetweenWallsEastAndWest) {
+  PlaceWindow w;
+  SMapObjectType* wall = w.Make(5, "wall");
+  SMapObjectType* door = w.Make(20, "door");
+  SMapObjectType* stair = w.Make(33, "stair");
+  const struct {
+    i32 x, y;
+    bool east, west, northSouth;
+    bool between;
+  } cases[] = {
+      {5, 3, true, true, false, true},     {10, 3, true, false, false, false},
+      {15, 3, false, true, false, false},  {20, 3, false, false, true, false},
+      {25, 3, false, false, false, false}, {0, 8, true, false, false, false},  // on the window's west edge
+      {34, 8, false, true, false, false},                                      // on its east edge
+  };
+  for (SMapObjectType* t : {door, stair})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(t == door ? "door" : "stair") + " at " + std::to_string(c.x) + "," +
+                   std::to_string(c.y));
+      w.Cell(c.x, c.y).centreType = t;
+      if (c.east) w.Cell(c.x + 1, c.y).centreType = wall;
+      if (c.west) w.Cell(c.x - 1, c.y).centreType = wall;
+      if (c.northSouth) w.Cell(c.x, c.y - 1).centreType = w.Cell(c.x, c.y + 1).centreType = wall;
+      EXPECT_EQ(w.state.window.LacksWallsEastWest(c.x, c.y), !c.between);
+      w.state.RebuildCell(c.x, c.y);
+      const u16 pick = w.state.scene.Words(u32(c.x + 35 * c.y), 1)[MapRecord::kPick];
+      if (t == door)
+        EXPECT_EQ(pick, c.between ? 16 : 15);
+      else
+        EXPECT_EQ(pick, c.between ? 33 : 34);
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <map>
+#include <utility>
 
 namespace scene {
 namespace {
@@ -443,6 +444,23 @@ u16 Scene::AddCreature(const std::vector<u16>& words) {
   const u16 id = Append(creatures_, kCreatureWords, words);
   Relink();
   return id;
+}
+u16 Scene::AddPalette(u16 image, int tint) {
+  std::vector<u16> colours = MakePicture(image).colours;
+  for (u16& c : colours) {
+    if (c == 0xFFFF) continue;
+    const int r = c >> 11, g = (c >> 5) & 63, b = c & 31;
+    const int grey = (r * 2 + g + b * 2) / 5;  // in 5-bit steps, green halved
+    if (tint == 1) c = u16(b << 11 | g << 5 | r);
+    if (tint == 2) c = u16(grey << 11 | grey * 2 << 5 | grey);
+    if (tint == 3) c = c == 0 ? u16(0xFFDF) : u16(~c);  // white itself would be the transparent colour
+  }
+  palettes_.push_back(std::move(colours));
+  if (paletteTable_.empty()) paletteTable_.push_back(nullptr);
+  paletteTable_.push_back(palettes_.back().data());
+  view.palettes = paletteTable_.data();
+  view.paletteCount = u32(paletteTable_.size());
+  return u16(paletteTable_.size() - 1);
 }
 void Scene::SetCell(int x, int y, int word, u16 value) {
   cells_[(size_t(y) * view.mapWidth + size_t(x)) * kCellWords + size_t(word)] = value;

@@ -89,6 +89,9 @@ class Scene {
   u16 AddWallFace(const std::vector<u16>& words);     // 36 words
   u16 AddFloorItems(const std::vector<u16>& images);  // up to 10 image ids
   u16 AddCreature(const std::vector<u16>& words);     // 14 words
+  // A palette (ids from 1 up) in place of the image's own colours, recoloured by the tint: 1 swaps red and
+  // blue, 2 turns every colour grey, 3 inverts it; the transparent colour stays.
+  u16 AddPalette(u16 image, int tint);
   void SetCell(int x, int y, int word, u16 value);
   void SetSide(int x, int y, int word, u16 value);
   std::vector<i8> feet;  // foot value per image id
@@ -98,6 +101,8 @@ class Scene {
   std::vector<const SImage*> images_;
   std::vector<u32> sizes_;
   std::vector<u16> cells_, sides_, floorTypes_, objects_, wallFaces_, floorItems_, creatures_;
+  std::vector<std::vector<u16>> palettes_;
+  std::vector<const u16*> paletteTable_;
   void Relink();
 };
 

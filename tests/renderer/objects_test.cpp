@@ -106,6 +106,44 @@ void FillShapes(Scene& s) {
   s.SetSide(4, 3, 0, s.AddObject(Obj(2, 0, {kUpperWall, 0, kCeiling})));
 }
 
+void FillHangingLargeAndCopies(Scene& s) {
+  // Seen facing west: a banner hanging under an upper wall block (from its underside) and one in the open
+  // (from the upper ceiling), a tree of the double size, and four copies of a creature whose mirrored
+  // copies follow the view's sector.
+  s.SetCell(4, 2, 1, s.AddObject(Obj(7, 0, {kBanner})));
+  s.SetCell(2, 3, 1, s.AddObject(Obj(7, 0, {kBanner})));
+  s.SetCell(3, 4, 1, s.AddObject(Obj(12, 0, {kTree})));
+  s.SetCell(5, 3, 1, s.AddObject(Obj(4, 0, {kCreature})));
+}
+
+// An object record whose palette words 8 to 14 are set.
+std::vector<u16> WithPalettes(std::vector<u16> words, std::vector<u16> palettes) {
+  for (size_t i = 0; i < palettes.size() && i < 7; ++i) words[8 + i] = palettes[i];
+  return words;
+}
+
+void FillDoorBackdrop(Scene& s) {
+  // A door seen from the cell before it, every image in a palette of its own: the arch backdrop grey, the
+  // leaf with red and blue swapped, the handle inverted. The unused palette words around them hold other
+  // palettes, so that an image drawn in its neighbour's palette shows.
+  const u16 leaf = s.AddPalette(kDoor, 1), handle = s.AddPalette(kHandle, 3), arch = s.AddPalette(kArch, 2);
+  const u16 archSwapped = s.AddPalette(kArch, 1), archInverted = s.AddPalette(kArch, 3);
+  s.SetCell(3, 2, 1,
+            s.AddObject(WithPalettes(Obj(3, 0, {0, kDoor, kHandle, kArch}, {0, 32, 80}, {0, 0, 60}),
+                                     {archInverted, leaf, handle, arch, archSwapped, archInverted, archSwapped})));
+}
+
+void FillDoorInside(Scene& s) {
+  // Seen from inside its own cell, facing west: a door with a handle and a shield laid over it, each in a
+  // palette of its own (the door's red and blue swapped, the handle inverted, the shield grey), the
+  // unused palette words holding other palettes.
+  const u16 door = s.AddPalette(kDoor, 1), handle = s.AddPalette(kHandle, 3), shield = s.AddPalette(kShield, 2);
+  const u16 doorGrey = s.AddPalette(kDoor, 2), shieldInverted = s.AddPalette(kShield, 3);
+  s.SetCell(3, 3, 1,
+            s.AddObject(WithPalettes(Obj(9, 0, {kDoor, kHandle, kShield}, {0, 44, 16}, {0, 64, 20}),
+                                     {door, handle, shield, doorGrey, shieldInverted, doorGrey, shieldInverted})));
+}
+
 const ObjectScene kScenes[] = {
     {"renderer_objects_380", std::vector<std::string>(9, "........."), 4.5, 8.6, 0, 380, 240, true, FillField},
     {"renderer_objects_40_240", std::vector<std::string>(9, "........."), 6.7, 8.2, 40, 240, 180, true, FillField},
@@ -145,6 +183,33 @@ const ObjectScene kScenes[] = {
      300,
      true,
      FillShapes},
+    {"renderer_hanging_large_copies_90_320",
+     {".........", ".........", "....U....", ".........", ".........", ".........", "........."},
+     7.5,
+     3.5,
+     90,
+     320,
+     240,
+     false,
+     FillHangingLargeAndCopies},
+    {"renderer_door_backdrop_palettes_240",
+     {"#######", "#.....#", "##L.L##", "#.....#", "#.....#", "#######"},
+     3.5,
+     4.5,
+     0,
+     240,
+     180,
+     false,
+     FillDoorBackdrop},
+    {"renderer_door_inside_palettes_90_240",
+     {"#######", "#.....#", "#.....#", "#.....#", "#.....#", "#######"},
+     3.5,
+     3.5,
+     90,
+     240,
+     180,
+     false,
+     FillDoorInside},
 };
 
 Options OptionsOf(const ObjectScene& d, int format) {
