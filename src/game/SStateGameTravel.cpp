@@ -114,6 +114,8 @@ void SStateGame::RunTransitionEffect(bool paintOnly) {
   transitionFrames = 0;
   Os::Clocks().Sleep(100);
   subMode = kWalking;
+  const bool faded = transitionKind == 1;
+  SMapArea* const from = window.CurrentArea();
   transitionKind = 0;
   // The effect's last frame (white or black) is the one shown; the new place paints from the next frame.
   paintOnArrival = 0;
@@ -124,6 +126,9 @@ void SStateGame::RunTransitionEffect(bool paintOnly) {
   } else {
     TeleportToCell(transitionModule, transitionArea, transitionX, transitionY, transitionFacing, 0);
   }
+  // The fade whitened the fog and drew it in; entering a map sets them again, but a teleport within the map
+  // (or to no place at all) enters none, and the view would stay white.
+  if (faded && window.CurrentArea() == from) UpdateSkyAndLight(false);
   paintOnArrival = 1;
 }
 

@@ -306,9 +306,12 @@ void SScriptContext::DoDefaultAction() {
     next = thisType->OnEvent(u16(eventCode), thisArea, thisObject, thisCell, thisX, thisY, changed);
     if (changed) AddChangedObject(thisArea, thisX, thisY, thisSide, thisLayer);
   } else if (thisKind == SScriptTarget::kMonster && thisMonster && thisMonster->monster) {
-    next = thisMonster->monster->HandleAction(eventCode, thisArea, thisMonster, thisObject, thisCell, thisX, thisY,
-                                              changed);
-    if (changed && thisCell) AddChangedObject(thisArea, thisX, thisY, -1, 1);
+    // A death frees the monster and with it the context's hold on its cell; the cell must still be rebuilt,
+    // or the view keeps the dead monster and never shows what it dropped.
+    SMapCell* const cell = thisCell;
+    next =
+        thisMonster->monster->HandleAction(eventCode, thisArea, thisMonster, thisObject, cell, thisX, thisY, changed);
+    if (changed && cell) AddChangedObject(thisArea, thisX, thisY, -1, 1);
   }
   // The screen the reaction asks for (a person's conversation) is the game's to switch to once the
   // script has run, as a chest's inventory is; a conversation or scene running a script stays itself.

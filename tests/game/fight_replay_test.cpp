@@ -2,14 +2,20 @@
 // seeded: on the south road a rat (melee) and a spitter (missile) come at the player, who swings a short
 // sword (action 3000) until the rat dies; the log tells each swing's hit points on both sides, the sounds
 // and the music, what the screen shows after the kill (no box, unless the kill brings a level), the rat's
-// loot bag, the experience, and the danger running down after the fight.
+// loot bag, the experience, and the danger running down after the fight. In the cellar, the cyclops whose
+// death runs its script (a box tells of its fall), slain by a blow, a spell or a script's hand, standing or in
+// the middle of a step: the frame after the box shows it gone and its purse where it fell.
+#include "ScriptCompiler.h"
 #include "WalkGame.h"
 #include "core/SGameCore.h"
 #include "game/SMonster.h"
+#include "game/SSceneTables.h"
 #include "player/SPlayer.h"
+#include "script/SScriptInterpreter.h"
 #include "support/GoldenText.h"
 #include "support/Png.h"
 #include "world/SItem.h"
+#include "world/SWorldRules.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +139,97 @@ TEST(FightReplay, AKillThatBringsALevelShowsTheLevelsBox) {
   EXPECT_NE(log.find("level 2 xp 404"), std::string::npos) << log;
   ASSERT_EQ(kill.size(), 240u * 320u);
   EXPECT_EQ(testpng::CompareGolden("fight_kill_level_240x320", kill.data(), 240, 320, 240), "");
+}
+
+// The cellar's cyclops is slain in its column, the player north of it facing south: by a blow of his fists,
+// by the fireball that hits its cell, or by a script that has the player cast the fireball around
+// himself. Standing where the map keeps it (row 12) or sliding toward the player into row 11. The blow and the
+// spell run the cyclops' death script, whose box tells of its fall; the script's own message makes the box of
+// the last. The frame after the box is closed must draw no cyclops, and the purse it carried where it fell.
+TEST(FightReplay, TheFrameAfterACyclopsFallsShowsItGoneAndItsPurse) {
+  enum Slayer { kBlow, kSpell, kScript };
+  const struct {
+    const char* what;
+    Slayer by;
+    bool midStep;
+    i32 playerY;
+    const char* golden;
+  } cases[] = {
+      {"a blow, standing", kBlow, false, 11, "fight_cyclops_fallen_240x320"},
+      {"a spell from four cells, standing", kSpell, false, 8, nullptr},
+      {"a script's hand, standing", kScript, false, 11, nullptr},
+      {"a blow, mid-step", kBlow, true, 10, nullptr},
+      {"a spell, mid-step", kSpell, true, 9, nullptr},
+      {"a script's hand, mid-step", kScript, true, 10, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WalkGame w;
+    w.withMonsters = true;
+    ASSERT_TRUE(w.Enter("base_dungeon1", 15, c.playerY, 180));
+    w.core().random->Seed(&w.core(), 3);
+    SStateGame& s = w.state();
+    SMapArea& cellar = *s.window.CurrentArea();
+    SMapMonster* cyclops = nullptr;
+    for (SMapMonster* m : cellar.monsters)
+      if (m->monster->name.Equals("base_cyclops")) cyclops = m;
+    ASSERT_NE(cyclops, nullptr);
+    const SSpell* fireball = w.core().world.rules.spells.FindByName("base_spellfireball");
+    ASSERT_NE(fireball, nullptr);
+    SPlayer& player = w.core().player;
+    player.hp = 500;  // the fireball around him burns the player too
+    if (c.midStep) {
+      // Its turn begins: it slides toward the player, into row 11 halfway.
+      s.ScanFightRange(false, 0, 0);
+      for (u32 i = 0; i < 20 && cyclops->cellY != 11; ++i) w.game.frame();
+      const SFightRecord* slide = s.FindFightRecord(*cyclops);
+      ASSERT_TRUE(slide && (slide->velocityX || slide->velocityY) && cyclops->cellY == 11) << "not sliding";
+    }
+    cyclops->hp = 1;
+    const u8 id = cyclops->id;
+    const u16 number = cyclops->displayIndex;
+    i32 x = 0, y = 0;
+    ASSERT_TRUE(s.window.LocateMonster(cellar, *cyclops, x, y));
+    switch (c.by) {
+      case kBlow: s.StrikeMonster(&cellar, s.window.Cell(x, y), x, y, -1, 0); break;
+      case kSpell: s.SpellStrikesMonster(*fireball, 50, &cellar, x, y, 0); break;
+      case kScript: {
+        scriptc::Options options;
+        options.lineMarkers = false;
+        const scriptc::Result r = scriptc::CompileStatements(
+            "player.executespell(\"base_spellfireball\", 50);\nmessage(\"The fire takes the cyclops.\");", options);
+        ASSERT_TRUE(r.Ok() && !r.programs.empty());
+        const scriptc::Bytes blob = scriptc::Serialize(r.programs[0], 0);
+        SScriptInterpreter& interpreter = *w.core().scriptInterpreter;
+        ASSERT_TRUE(interpreter.LoadProgram(blob.data(), u32(blob.size()), 0));
+        EXPECT_EQ(interpreter.Execute(), 0u);
+        break;
+      }
+    }
+    ASSERT_EQ(cellar.FindMonsterById(id), nullptr) << "the cyclops lives";
+    ASSERT_TRUE(w.game.waitUntil(GameHarness::subModeIs(SStateGame::kMessageBox), 60));
+    w.game.frame();
+    EXPECT_NE(BoxText(w.game).find(c.by == kScript ? "The fire takes the cyclops." : "The cyclops falls"),
+              std::string::npos)
+        << BoxText(w.game);
+    w.game.press(3006);
+    ASSERT_EQ(s.subMode, SStateGame::kWalking) << "the box stays";
+    // The frame after the box: no cell draws the cyclops, and its cell draws its bag.
+    for (i32 cell = 0; cell < SMapWindow::kSize * SMapWindow::kSize; ++cell) {
+      const u16* rc = s.scene.Cell(u32(cell));
+      EXPECT_TRUE(rc[RenderCell::kMonster1] != number && rc[RenderCell::kMonster2] != number)
+          << "drawn in " << cell % SMapWindow::kSize << "," << cell / SMapWindow::kSize;
+    }
+    const SMapCell* fell = s.window.Cell(x, y);
+    const SItemContainer* bag = fell->bagId ? cellar.FindContainerById(u8(fell->bagId)) : nullptr;
+    ASSERT_NE(bag, nullptr) << "no bag where it fell";
+    ASSERT_EQ(bag->items.Count(), 1);
+    EXPECT_TRUE(bag->items[0]->type->name.Equals("base_money_200"));
+    EXPECT_EQ(s.scene.Cell(u32(x + SMapWindow::kSize * y))[RenderCell::kBag], bag->serial) << "its bag not drawn";
+    if (c.golden) {
+      EXPECT_EQ(testpng::CompareGolden(c.golden, w.game.panel().pixels.data(), 240, 320, 240), "");
+    }
+  }
 }
 
 }  // namespace

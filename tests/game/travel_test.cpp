@@ -1,11 +1,12 @@
 // Transitions and teleports on the real game state: the kinds by name, the teleport's fade to a white
-// last frame, a script's fall with its sound and black frames, the facing a position gives on arrival, a
-// paralysis that a teleport ends, an unknown position; and the cellar's door, lever, teleport and stairs
-// acted on through the game's own cell actions and services.
+// last frame and the map's own fog and light after it, a script's fall with its sound and black frames, the
+// facing a position gives on arrival, a paralysis that a teleport ends, an unknown position; and the cellar's
+// door, lever, teleport and stairs acted on through the game's own cell actions and services.
 #include "WalkGame.h"
 #include "player/SPlayer.h"
 #include "script/SScriptContext.h"
 #include "support/MakeEffect.h"
+#include "support/Png.h"
 #include "world/SItemTable.h"
 #include "world/SMapObjectType.h"
 
@@ -118,6 +119,41 @@ TEST(Travel, TheTeleportFadesToAWhiteLastFrame) {
   EXPECT_EQ(w.state().window.playerX, 2);
   EXPECT_EQ(w.state().window.playerY, 2);
   EXPECT_EQ(w.state().facing, 270) << "the position's facing bits 2: east";
+}
+
+// The fade whitens the fog and draws it in. After the teleport the view has its map's own fog and light
+// again, whether the teleport left the map, stayed in it (the cellar's teleport to its entry) or found no
+// place to go: working them out afresh from the map changes nothing, and the cellar's entry is drawn as it
+// is, not washed out white.
+TEST(Travel, AfterTheFadeTheViewHasItsMapsOwnFogAndLight) {
+  const struct {
+    const char* target;
+    const char* map;
+    const char* golden;
+  } cases[] = {
+      {"base_pos_cellar", "base_dungeon1", "travel_teleported_240x320"},
+      {"base_pos_deep", "base_dungeon2", nullptr},
+      {"base_pos_nowhere", "base_dungeon1", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    WalkGame w;
+    ASSERT_TRUE(w.Enter("base_dungeon1", 10, 10, 0));
+    SStateGame& s = w.state();
+    s.PlayTransitionSound(c.target, 1);
+    ASSERT_TRUE(w.game.waitUntil(GameHarness::gameIdle(), 30));
+    w.game.frame();  // the last frame of the fade was white: the next shows the place
+    EXPECT_EQ(s.window.CurrentArea()->name.Text(), std::string(c.map));
+    const u16 fog = s.view.fogColor;
+    const i32 fogStart = s.view.fogStart, end = s.view.far;
+    s.UpdateSkyAndLight(false);
+    EXPECT_EQ(s.view.fogColor, fog);
+    EXPECT_EQ(s.view.fogStart, fogStart);
+    EXPECT_EQ(s.view.far, end);
+    if (c.golden) {
+      EXPECT_EQ(testpng::CompareGolden(c.golden, w.game.panel().pixels.data(), 240, 320, 240), "");
+    }
+  }
 }
 
 TEST(Travel, AScriptedFallSoundsByTheSexAndShowsTwentyBlackFrames) {
