@@ -98,10 +98,10 @@ TEST(PotionList, ATouchAPixelOutsideEachEdgeCloses) {
     const char* where;
     i32 x, y;
     bool closes;
-  } taps[] = {{"left of it", l - 1, my, true},   {"on its left edge", l, my, false},
-              {"right of it", r + 1, my, true},  {"on its right edge", r, my, false},
-              {"above it", mx, t - 1, true},     {"on its top edge", mx, t, false},
-              {"below it", mx, b + 1, true},     {"on its bottom edge", mx, b, false},
+  } taps[] = {{"left of it", l - 1, my, true},       {"on its left edge", l, my, false},
+              {"right of it", r + 1, my, true},      {"on its right edge", r, my, false},
+              {"above it", mx, t - 1, true},         {"on its top edge", mx, t, false},
+              {"below it", mx, b + 1, true},         {"on its bottom edge", mx, b, false},
               {"off its corner", r + 1, b + 1, true}};
   for (const auto& tap : taps) {
     if (!g.state().subDialog) {

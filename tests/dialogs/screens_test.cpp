@@ -238,9 +238,9 @@ TEST(DialogScreens, WorldMapViewsAndATappedTile) {
   EXPECT_TRUE(g.Golden("worldmap_world_mode7"));
   // As a player sees it: the selection line in the dark blue over the light edge of the title, day and time.
   const Os::Panel& panel = g.game.panel();
-  EXPECT_EQ(
-      testpng::CompareGolden("dialogs/worldmap_selected_mode7", panel.pixels.data(), panel.width, panel.height, panel.width),
-      "");
+  EXPECT_EQ(testpng::CompareGolden("dialogs/worldmap_selected_mode7", panel.pixels.data(), panel.width, panel.height,
+                                   panel.width),
+            "");
   g.game.tapControl(SDialogGameMap::kCloseCode);
   EXPECT_EQ(g.game.subMode(), SStateGame::kWalking);
 }

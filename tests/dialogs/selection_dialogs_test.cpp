@@ -7,8 +7,8 @@
 #include "dialogs/SDialogRaceSelect.h"
 #include "dialogs/SDialogSelectClass.h"
 #include "dialogs/SDialogSelectSkill.h"
-#include "screens/inventory/SInventoryPictures.h"
 #include "screens/SStateGenerate.h"
+#include "screens/inventory/SInventoryPictures.h"
 #include "script/SFaceTable.h"
 #include "support/Png.h"
 
@@ -237,9 +237,9 @@ TEST(CharacterChoices, TheClassPickerAsItShows) {
   EXPECT_EQ(screen.classDialog.chosenClass, 6u);
   g.game.frame();
   const Os::Panel& panel = g.game.panel();
-  EXPECT_EQ(testpng::CompareGolden("dialogs/class_picker_mode7", panel.pixels.data(), panel.width, panel.height,
-                                   panel.width),
-            "");
+  EXPECT_EQ(
+      testpng::CompareGolden("dialogs/class_picker_mode7", panel.pixels.data(), panel.width, panel.height, panel.width),
+      "");
   g.game.tapControl(SSelectDialog::kCancelId);
 }
 
