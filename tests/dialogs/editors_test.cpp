@@ -288,3 +288,75 @@ TEST(EnchantOtherEntry, EachKindStopsAtItsOwnMostAndAMissileStrikes) {
   EXPECT_EQ(o.edited->mode, Other::kModeStrike);
   EXPECT_EQ(Codes(o.kinds), (std::vector<u32>{23, 24, 25, 26, 27, 28, 32}));
 }
+
+// Each stepper is offered while its value can move that way: "-1" and "-10" above 1 (from 2 on, where
+// -10 stops at 1), "+1" and "+10" below 100; the charges' two likewise.
+TEST(EnchantWandEntry, EachStepperIsOfferedWhileItsValueCanMove) {
+  EnchantRig rig;
+  ASSERT_TRUE(rig.ready);
+  rig.Learn("base_spellfireball");  // graded: the skill controls show
+  SDialogEnchant& e = rig.OpenEnchant(nullptr, rig.Give("base_wand_empty", 0), 10000);
+  e.OnCommand(SDialogEnchant::kAdd);
+  Wand& w = e.wandEditor;
+  for (i16 v : {1, 2, 10, 11, 90, 91, 99, 100}) {
+    SCOPED_TRACE(v);
+    SEffect entry(10);
+    entry.kind = 31;
+    entry.SetName("base_spellfireball");
+    entry.base = entry.perLevel = v;
+    w.Open(&entry, 10000, nullptr, false);
+    ASSERT_TRUE(w.skillDown10.IsShown());
+    EXPECT_EQ(w.skillDown.IsEnabled(), v > 1);
+    EXPECT_EQ(w.skillDown10.IsEnabled(), v > 1);
+    EXPECT_EQ(w.skillUp.IsEnabled(), v < 100);
+    EXPECT_EQ(w.skillUp10.IsEnabled(), v < 100);
+    EXPECT_EQ(w.chargesDown.IsEnabled(), v > 1);
+    EXPECT_EQ(w.chargesUp.IsEnabled(), v < 100);
+    // A step of ten stops at the bound and greys its button there.
+    w.OnCommand(Wand::kSkillDown10);
+    EXPECT_EQ(w.edited->perLevel, v > 11 ? v - 10 : 1);
+    EXPECT_EQ(w.skillDown10.IsEnabled(), v > 11);
+  }
+}
+
+// An entry opens on the page that holds its spell: the first page's last row, the second page's first, the
+// last row; the page arrows offered by the rows above and below that page (none below a last page that
+// the rows fill exactly).
+TEST(EnchantWandEntry, AnEntryOpensOnThePageOfItsSpell) {
+  EnchantRig rig;
+  ASSERT_TRUE(rig.ready);
+  SPlayer& player = rig.core().player;
+  player.race = 2;
+  rig.Learn("base_spellfireball");
+  SDialogEnchant& e = rig.OpenEnchant(nullptr, rig.Give("base_wand_empty", 0), 10000);
+  e.OnCommand(SDialogEnchant::kAdd);
+  Wand& w = e.wandEditor;
+  const i32 page = w.spells.PageSize();
+  ASSERT_GT(page, 1);
+  // Two pages of spells exactly.
+  player.ClearKnownSpells();
+  const auto known = [&] {
+    i32 n = 0;
+    for (u32 school = 1; school <= 6; ++school) n += i32(player.knownSpells[school].Count());
+    return n;
+  };
+  for (SSpell* s : rig.rules().spells.records)
+    if (known() < 2 * page) player.AddKnownSpell(s);
+  w.Open(nullptr, 10000, nullptr, false);
+  const i32 rows = i32(w.spells.RowCount());
+  ASSERT_EQ(rows, 2 * page) << "the world needs two pages of spells";
+  std::vector<std::string> keys;
+  for (i32 i = 0; i < rows; ++i) keys.emplace_back(w.spells.Row(i)->keyText.CStr());
+  for (i32 index : {0, page - 1, page, rows - 1}) {
+    SCOPED_TRACE(index);
+    SEffect entry(10);
+    entry.kind = 31;
+    entry.SetName(keys[size_t(index)].c_str());
+    w.Open(&entry, 10000, nullptr, false);
+    EXPECT_EQ(w.spells.selected, index);
+    EXPECT_EQ(w.spells.firstRow, index < page ? 0 : page);
+    EXPECT_STREQ(w.edited->name, keys[size_t(index)].c_str());
+    EXPECT_EQ(w.spellsUp.IsEnabled(), index >= page);
+    EXPECT_EQ(w.spellsDown.IsEnabled(), index < page);
+  }
+}

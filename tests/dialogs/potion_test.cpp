@@ -1,6 +1,7 @@
 // The potion list opened from the game view: one row per type with the count, higher order first, the
-// unlisted flag, drinking and closing through the game state, a tap outside, no potions at all,
-// and the pages and click sounds of a long list.
+// unlisted flag, drinking and closing through the game state, a tap outside (a pixel beyond each edge,
+// and none on the edge), no potions at all, the page arrows about a page's end, and the pages and click
+// sounds of a long list.
 #include "GameDialogs.h"
 #include "dialogs/SDialogPotion.h"
 #include "game/SStateGame.h"
@@ -50,6 +51,22 @@ TEST(PotionList, OneRowPerTypeWithTheCountHigherOrderFirstAndTheUnlistedLeftOut)
   EXPECT_EQ(g.state().subDialog, nullptr);
 }
 
+// The count follows the name from the second potion of a type on.
+TEST(PotionList, TheCountShowsFromTwoOfAKind) {
+  PotionGame g;
+  const struct {
+    i32 carried;
+    const char* row;
+  } cases[] = {{1, "Healing"}, {2, "Healing (2)"}, {3, "Healing (3)"}};
+  for (const auto& c : cases) {
+    g.clearInventory();
+    g.give("base_potion_heal", c.carried);
+    ASSERT_TRUE(g.open()) << c.carried;
+    EXPECT_EQ(DialogGame::Rows(g.potions().list), std::vector<std::string>{c.row});
+    g.potions().OnCommand(SDialogPotion::kCloseCode);
+  }
+}
+
 TEST(PotionList, ClosesByItsButtonAndByATapOutside) {
   PotionGame g;
   g.give("base_potion_heal");
@@ -65,6 +82,70 @@ TEST(PotionList, ClosesByItsButtonAndByATapOutside) {
   EXPECT_EQ(g.state().subMode, SStateGame::kWalking);
   // The tap only closed: the potion selected was not drunk.
   EXPECT_EQ(g.player().inventory.CountItemsOfType(g.type("base_potion_heal")), 1u);
+}
+
+// A touch one pixel beyond any edge of the dialog closes it; one on the edge's own last pixel does not.
+TEST(PotionList, ATouchAPixelOutsideEachEdgeCloses) {
+  PotionGame g;
+  g.give("base_potion_heal");
+  ASSERT_TRUE(g.open());
+  const SDialogPotion& d = g.potions();
+  const i32 l = d.left, t = d.top, r = d.left + d.width - 1, b = d.top + d.height - 1;
+  const i32 mx = l + d.width / 2, my = t + d.height / 2;
+  ASSERT_GT(l, 0);
+  ASSERT_GT(t, 0);
+  const struct {
+    const char* where;
+    i32 x, y;
+    bool closes;
+  } taps[] = {{"left of it", l - 1, my, true},       {"on its left edge", l, my, false},
+              {"right of it", r + 1, my, true},      {"on its right edge", r, my, false},
+              {"above it", mx, t - 1, true},         {"on its top edge", mx, t, false},
+              {"below it", mx, b + 1, true},         {"on its bottom edge", mx, b, false},
+              {"off its corner", r + 1, b + 1, true}};
+  for (const auto& tap : taps) {
+    if (!g.state().subDialog) {
+      ASSERT_TRUE(g.open());
+    }
+    g.game.frame();
+    // Straight to the dialog: the program's input evens the stylus's coordinates on the way.
+    g.potions().OnPen(tap.x, tap.y, 1, 0);
+    EXPECT_EQ(g.state().subDialog == nullptr, tap.closes) << tap.where;
+    if (g.state().subDialog) g.potions().OnPen(tap.x, tap.y, 0, 0);
+  }
+}
+
+// Page down is offered only while rows follow the page: not with a page exactly full, nor one short,
+// but with one row more; after a page down, not when the rows left fill that page exactly.
+TEST(PotionList, PageDownOnlyWhileRowsFollowThePage) {
+  PotionGame g;
+  std::vector<SItemType*> kinds;
+  for (SItemType* type : g.core().world.items.types)
+    if (type->itemClass == SDialogPotion::kPotionClass && !(type->flags & SDialogPotion::kUnlistedFlag))
+      kinds.push_back(type);
+  g.give("base_potion_heal");
+  ASSERT_TRUE(g.open());
+  const i32 page = g.potions().list.PageSize();
+  g.potions().OnCommand(SDialogPotion::kCloseCode);
+  ASSERT_GT(page, 1);
+  ASSERT_GE(i32(kinds.size()), 2 * page) << "the world needs two pages of potion types";
+  for (i32 rows : {page - 1, page, page + 1, 2 * page}) {
+    SCOPED_TRACE(rows);
+    g.clearInventory();
+    for (i32 i = 0; i < rows; ++i) g.player().AddItems(kinds[size_t(i)], 1);
+    ASSERT_TRUE(g.open());
+    SDialogPotion& d = g.potions();
+    ASSERT_EQ(i32(d.list.RowCount()), rows);
+    EXPECT_FALSE(d.pageUp.IsEnabled());
+    EXPECT_EQ(d.pageDown.IsEnabled(), rows > page);
+    d.OnCommand(SDialogPotion::kPageDownId);
+    const bool moved = rows > page;
+    EXPECT_EQ(d.list.firstRow, moved ? page : 0);
+    EXPECT_EQ(d.list.selected, moved ? page : 0);
+    EXPECT_EQ(d.pageUp.IsEnabled(), moved);
+    EXPECT_EQ(d.pageDown.IsEnabled(), rows > 2 * page);
+    d.OnCommand(SDialogPotion::kCloseCode);
+  }
 }
 
 TEST(PotionList, WithoutPotionsTheGameStateSaysSo) {

@@ -236,6 +236,11 @@ TEST(DialogScreens, WorldMapViewsAndATappedTile) {
   g.game.penUp(x, y);
   EXPECT_EQ(g.state().mapDialog.selection.text.CStr(), std::string("Selected: East Fields"));
   EXPECT_TRUE(g.Golden("worldmap_world_mode7"));
+  // As a player sees it: the selection line in the dark blue over the light edge of the title, day and time.
+  const Os::Panel& panel = g.game.panel();
+  EXPECT_EQ(testpng::CompareGolden("dialogs/worldmap_selected_mode7", panel.pixels.data(), panel.width, panel.height,
+                                   panel.width),
+            "");
   g.game.tapControl(SDialogGameMap::kCloseCode);
   EXPECT_EQ(g.game.subMode(), SStateGame::kWalking);
 }

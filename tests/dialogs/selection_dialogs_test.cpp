@@ -1,13 +1,16 @@
 // The character's choices in their dialogs: the faces a player may take, in name order, stepped with arrows
-// that stop at both ends over the placeholder for none; the race, class and skill pickers' clicks; the class
-// picker always opening on Fighter; and OK and Cancel, which click the second click and go to the opener.
+// that stop at both ends over the placeholder for none (where a player without a face starts); the race,
+// class and skill pickers' clicks; the class picker always opening on Fighter, and a stored frame of it;
+// and OK and Cancel, which click the second click and go to the opener.
 #include "GameDialogs.h"
 #include "dialogs/SDialogFaceSelect.h"
 #include "dialogs/SDialogRaceSelect.h"
 #include "dialogs/SDialogSelectClass.h"
 #include "dialogs/SDialogSelectSkill.h"
+#include "screens/SStateGenerate.h"
 #include "screens/inventory/SInventoryPictures.h"
 #include "script/SFaceTable.h"
+#include "support/Png.h"
 
 #include <algorithm>
 #include <string>
@@ -82,6 +85,21 @@ TEST(FaceChoice, TheChoosableFacesInNameOrderBetweenArrowsThatStop) {
     EXPECT_EQ(dialog.previous.IsEnabled(), s.previous) << s.code;
     EXPECT_EQ(dialog.next.IsEnabled(), s.next) << s.code;
     EXPECT_NE(dialog.face.picture, placeholder) << s.code;
+  }
+  // A player without a face yet (none set, or an empty name) starts on none as well, not on the first face;
+  // one whose face is the first starts there.
+  for (const char* portrait : {static_cast<const char*>(nullptr), "", expected.front().c_str()}) {
+    const bool none = !portrait || !*portrait;
+    SCOPED_TRACE(none ? "no face" : portrait);
+    if (portrait)
+      g.player().portrait.Assign(portrait);
+    else
+      g.player().portrait.Free();
+    dialog.Open();
+    EXPECT_EQ(dialog.index, none ? -1 : 0);
+    EXPECT_EQ(dialog.face.picture == placeholder, none);
+    EXPECT_FALSE(dialog.previous.IsEnabled());
+    EXPECT_TRUE(dialog.next.IsEnabled());
   }
   // Opened on the last face: "next" is off and goes nowhere.
   g.player().portrait.Assign(expected.back().c_str());
@@ -204,6 +222,25 @@ TEST(CharacterChoices, TheTitlesAreWhiteOverTheirEdges) {
     EXPECT_EQ(c.title.shade, RgbWord(c.shade)) << c.text;
   }
   race.Reset();
+}
+
+// The class picker as the new player screen shows it, on Priest: the heading "Primary skills:" in white
+// over the dark edge like the title, the six skills under it in the label grey.
+TEST(CharacterChoices, TheClassPickerAsItShows) {
+  ChoiceGame g;
+  g.game.setState(kStateGenerate);
+  ASSERT_EQ(g.game.state(), kStateGenerate);
+  g.game.tapControl(SStateGenerate::kSelectClass);
+  const SStateGenerate& screen = *static_cast<const SStateGenerate*>(g.core().states[kStateGenerate]);
+  ASSERT_EQ(g.game.openChild(), &screen.classDialog);
+  g.game.tapRow(SDialogSelectClass::kListId, 5);
+  EXPECT_EQ(screen.classDialog.chosenClass, 6u);
+  g.game.frame();
+  const Os::Panel& panel = g.game.panel();
+  EXPECT_EQ(
+      testpng::CompareGolden("dialogs/class_picker_mode7", panel.pixels.data(), panel.width, panel.height, panel.width),
+      "");
+  g.game.tapControl(SSelectDialog::kCancelId);
 }
 
 }  // namespace
