@@ -21,11 +21,8 @@ struct Shot {
   const char* used = nullptr;
 };
 
-void Check(const Shot& s) {
-  GameHarness::Options o;
-  o.width = s.width;
-  o.height = s.height;
-  GameHarness game(o);
+// The game state entered on the shot's map, cell and facing at noon, as on loading a game there.
+void Enter(GameHarness& game, const Shot& s) {
   ASSERT_TRUE(game.boot()) << game.startError();
   SGameCore& core = game.core();
   ASSERT_TRUE(core.world.modules.OpenGameArchives(nullptr)) << core.world.modules.LastError();
@@ -44,6 +41,15 @@ void Check(const Shot& s) {
   core.player.portrait.Assign("bres_head34");
   game.setState(kStateGame);
   ASSERT_EQ(game.state(), kStateGame);
+}
+
+void Check(const Shot& s) {
+  GameHarness::Options o;
+  o.width = s.width;
+  o.height = s.height;
+  GameHarness game(o);
+  ASSERT_NO_FATAL_FAILURE(Enter(game, s));
+  SStateGame& state = *game.core().stateGame;
   if (s.label) state.UpdateFacedLabel();
   game.frame(2);
   const Os::Panel& panel = game.panel();
@@ -116,6 +122,11 @@ TEST(GameScreen, ACellarWithItsMonstersAndTheirLabels) {
 // the wall, and nothing shows above the wall.
 TEST(GameScreen, TheCellarsCeilingMeetsItsWall) {
   Check({240, 320, "base_dungeon1", 7, 2, 0, "game_cellar_north_240x320"});
+}
+
+// The cellar's wooden ceiling runs on over the blue flame's cell (ahead, two cells on) as over every other.
+TEST(GameScreen, TheCellarsCeilingRunsOverTheBlueFlame) {
+  Check({240, 320, "base_dungeon1", 15, 5, 0, "game_cellar_flame_240x320"});
 }
 
 }  // namespace
