@@ -116,6 +116,10 @@ TEST_F(SampleScripts, NamedScriptsAsTheirSourcesSay) {
        "94:       @player.solvequest(\"base_quest_cyclops\"); }\n"
        "96:     default(); } else {\n"
        "98:     default(); } }"},
+      {"base_script_trap",
+       "105: if (evtstepon()) {\n"
+       "106:   message(\"Spikes shoot up from the iron plate under your feet!\"); }\n"
+       "108: default();"},
       {"base_script_islechest",
        "5: if (!evtuse()) {\n"
        "6:   default();\n"
