@@ -53,8 +53,8 @@ TEST(SampleTown, EveryCityDoorsBuyAndSellOffersStockAndAHammerThatLasts) {
 }
 
 // Whenever Mara stocks her inn (a new game, or a week later), she sells healing draughts, antidotes (the
-// viper's bite poisons until it is cured, and she says so), ale, and food and drink for the living and for the
-// undead.
+// viper's bite poisons until it is cured, and she says she sells them: more than one), ale, and food and drink
+// for the living and for the undead.
 TEST(SampleTown, TheInnAlwaysSellsHealingDrinkAndFood) {
   ServicesScreen s;
   ASSERT_TRUE(s.entered);
@@ -68,16 +68,21 @@ TEST(SampleTown, TheInnAlwaysSellsHealingDrinkAndFood) {
     u8 stocked = 0;
     mara->RestockShop(s.core().world.rules, &stock, stocked, random);
     std::set<std::string> kinds;
+    u32 antidotes = 0;
     for (const SItem* item : stock.items) {
       const SItemType* t = item->type;
       const std::string who = t->flags & 8 ? " for the undead" : "";
       if (t->name.Equals("base_potion_heal")) kinds.insert("healing");
-      if (t->name.Equals("base_pcurepoison")) kinds.insert("antidote");
+      if (t->name.Equals("base_pcurepoison")) {
+        kinds.insert("antidote");
+        ++antidotes;
+      }
       if (t->name.Equals("base_potion_ale")) kinds.insert("ale");
       if (t->itemClass == kItemComestible) kinds.insert((t->subtype == 1 ? "food" : "drink") + who);
     }
     EXPECT_EQ(kinds, (std::set<std::string>{"ale", "antidote", "drink", "drink for the undead", "food",
                                             "food for the undead", "healing"}));
+    EXPECT_GE(antidotes, 2u);
   }
 }
 
