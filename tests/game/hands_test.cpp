@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -194,3 +196,27 @@ TEST(Hands, TheHandsComeUpWhenParalysisRunsOut) {
 }
 
 }  // namespace
+
+// Every shield a player can wear shows in his left hand as its own picture, as its item does in the pack:
+// none shows another's.
+TEST(Hands, EachShieldShowsItsOwnPictureInTheHand) {
+  WalkGame w;
+  ASSERT_TRUE(w.Enter("base_dungeon1", 5, 6, 180));
+  ASSERT_TRUE(w.Settle());
+  SStateGame& s = w.state();
+  SPlayer& p = w.core().player;
+  std::map<u16, std::string> shown;  // hand picture: the shield that showed it
+  for (SItemType* t : w.core().world.items.types) {
+    if (t->subtype != 1 || (t->itemClass != kItemHeavyArmor && t->itemClass != kItemLightArmor)) continue;
+    SCOPED_TRACE(t->name.Text());
+    SItem* shield = p.AddItems(t, 1);
+    p.EquipItem(shield, false);
+    ASSERT_EQ(p.Equipped(6), shield);
+    s.SetHandView(false, false);
+    EXPECT_NE(s.view.handLeftImage, 0);
+    EXPECT_TRUE(shown.emplace(s.view.handLeftImage, t->name.Text()).second) << "as " << shown[s.view.handLeftImage];
+    p.UnequipAndRemoveItem(shield);
+    delete shield;
+  }
+  EXPECT_EQ(shown.size(), 3u) << "the iron shield, the wooden buckler and the round shield";
+}

@@ -4,10 +4,14 @@
 #include "app/DuskmireApp.h"
 #include "core/SGameCore.h"
 #include "game/SStateGame.h"
+#include "graphics/SDisplay.h"
+#include "graphics/renderer/SRenderer.h"
 #include "support/GameHarness.h"
 #include "support/Png.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -21,11 +25,8 @@ struct Shot {
   const char* used = nullptr;
 };
 
-void Check(const Shot& s) {
-  GameHarness::Options o;
-  o.width = s.width;
-  o.height = s.height;
-  GameHarness game(o);
+// The game state entered on the shot's map, cell and facing at noon, as on loading a game there.
+void Enter(GameHarness& game, const Shot& s) {
   ASSERT_TRUE(game.boot()) << game.startError();
   SGameCore& core = game.core();
   ASSERT_TRUE(core.world.modules.OpenGameArchives(nullptr)) << core.world.modules.LastError();
@@ -44,6 +45,15 @@ void Check(const Shot& s) {
   core.player.portrait.Assign("bres_head34");
   game.setState(kStateGame);
   ASSERT_EQ(game.state(), kStateGame);
+}
+
+void Check(const Shot& s) {
+  GameHarness::Options o;
+  o.width = s.width;
+  o.height = s.height;
+  GameHarness game(o);
+  ASSERT_NO_FATAL_FAILURE(Enter(game, s));
+  SStateGame& state = *game.core().stateGame;
   if (s.label) state.UpdateFacedLabel();
   game.frame(2);
   const Os::Panel& panel = game.panel();
@@ -116,6 +126,43 @@ TEST(GameScreen, ACellarWithItsMonstersAndTheirLabels) {
 // the wall, and nothing shows above the wall.
 TEST(GameScreen, TheCellarsCeilingMeetsItsWall) {
   Check({240, 320, "base_dungeon1", 7, 2, 0, "game_cellar_north_240x320"});
+}
+
+// The cellar's wooden ceiling runs on over the blue flame's cell (ahead, two cells on) as over every other.
+TEST(GameScreen, TheCellarsCeilingRunsOverTheBlueFlame) {
+  Check({240, 320, "base_dungeon1", 15, 5, 0, "game_cellar_flame_240x320"});
+}
+
+// Every view of the Old Cellars, from each cell a player can stand on and at every eighth of a turn (a turn
+// passes through them), fits the renderer's frame: no polygon is dropped, and a tenth of the 300 is left for
+// what moves into view. The cellar's light is chosen for it: a sight of twelve cells fills the frame while
+// the player turns in its halls, and at thirteen the farthest polygons are dropped.
+TEST(GameScreen, EveryViewOfTheCellarFitsAFrame) {
+  GameHarness game;
+  ASSERT_NO_FATAL_FAILURE(Enter(game, {240, 320, "base_dungeon1", 2, 2, 270, nullptr}));
+  SStateGame& state = *game.core().stateGame;
+  const SMapArea& cellar = *state.window.CurrentArea();
+  const SRenderer& renderer = *game.core().display->Renderer();
+  u32 views = 0, dropped = 0, most = 0;
+  std::string where;  // the view with the most polygons
+  for (i32 y = 0; y < cellar.storedHeight; ++y)
+    for (i32 x = 0; x < cellar.storedWidth; ++x) {
+      if (state.window.IsSolidWall(x, y)) continue;
+      for (i32 facing = 0; facing < 360; facing += 45) {
+        state.window.playerX = x;
+        state.window.playerY = y;
+        state.facing = facing;
+        game.frame();
+        ++views;
+        dropped += renderer.stats.droppedPolygons;
+        if (renderer.stats.polygonsEmitted <= most) continue;
+        most = renderer.stats.polygonsEmitted;
+        where = std::to_string(x) + ", " + std::to_string(y) + " facing " + std::to_string(facing);
+      }
+    }
+  EXPECT_GT(views, 1000u);
+  EXPECT_EQ(dropped, 0u);
+  EXPECT_LE(most, 270u) << where;
 }
 
 }  // namespace

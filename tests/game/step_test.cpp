@@ -144,6 +144,31 @@ TEST(Step, ASprungTrapHoldsThePlayer) {
   EXPECT_TRUE(s.stepping);
 }
 
+// The cellar's floor trap says what it is as it springs, before the game reports the hit points it took:
+// a player is not left to guess why he was hurt. (Made to bite for sure: a damage level of 1, 10 hit points
+// less the armour, against a player who can take them.)
+TEST(Step, TheCellarsTrapSaysWhyItHurts) {
+  WalkGame w;
+  ASSERT_TRUE(w.Enter("base_dungeon1", 4, 2, 270));
+  SMapObjectInst* trap = w.state().window.CurrentArea()->FindObjectByName("base_obj_trap");
+  ASSERT_NE(trap, nullptr);
+  trap->packed = i16((u16(trap->packed) & 0xF0FF) | 0x0100);
+  SPlayer& p = w.core().player;
+  p.hp = 100;
+  const size_t before = w.game.messages().size();
+  w.game.press(kForward);
+  ASSERT_TRUE(w.Settle());
+  ASSERT_EQ(w.state().window.playerX, 5);
+  ASSERT_LT(p.hp, 100);
+  std::string said;
+  for (size_t i = before; i < w.game.messages().size(); ++i) {
+    const GameHarness::Message& m = w.game.messages()[i];
+    if ((m.source == "queued" || m.source == "appended") && !m.text.empty()) said += m.text + "|";
+  }
+  EXPECT_EQ(said, "Spikes shoot up from the iron plate under your feet!|Your hp has been decreased by " +
+                      std::to_string(100 - p.hp) + ".|");
+}
+
 TEST(Step, WaterThreeCellsWideAcrossTheStepCannotBeSwumOnInto) {
   WalkGame w;
   // The town's lake (window rows 22 to 25, three to six cells wide) and the stream one cell wide at

@@ -53,8 +53,8 @@ TEST(SampleTown, EveryCityDoorsBuyAndSellOffersStockAndAHammerThatLasts) {
 }
 
 // Whenever Mara stocks her inn (a new game, or a week later), she sells healing draughts, antidotes (the
-// viper's bite poisons until it is cured, and she says so), ale, and food and drink for the living and for the
-// undead.
+// viper's bite poisons until it is cured, and she says she sells them: more than one), ale, and food and drink
+// for the living and for the undead.
 TEST(SampleTown, TheInnAlwaysSellsHealingDrinkAndFood) {
   ServicesScreen s;
   ASSERT_TRUE(s.entered);
@@ -68,16 +68,21 @@ TEST(SampleTown, TheInnAlwaysSellsHealingDrinkAndFood) {
     u8 stocked = 0;
     mara->RestockShop(s.core().world.rules, &stock, stocked, random);
     std::set<std::string> kinds;
+    u32 antidotes = 0;
     for (const SItem* item : stock.items) {
       const SItemType* t = item->type;
       const std::string who = t->flags & 8 ? " for the undead" : "";
       if (t->name.Equals("base_potion_heal")) kinds.insert("healing");
-      if (t->name.Equals("base_pcurepoison")) kinds.insert("antidote");
+      if (t->name.Equals("base_pcurepoison")) {
+        kinds.insert("antidote");
+        ++antidotes;
+      }
       if (t->name.Equals("base_potion_ale")) kinds.insert("ale");
       if (t->itemClass == kItemComestible) kinds.insert((t->subtype == 1 ? "food" : "drink") + who);
     }
     EXPECT_EQ(kinds, (std::set<std::string>{"ale", "antidote", "drink", "drink for the undead", "food",
                                             "food for the undead", "healing"}));
+    EXPECT_GE(antidotes, 2u);
   }
 }
 
@@ -127,7 +132,8 @@ TEST(SampleTown, TheMerchantsCellarTopicLeadsOnToTheLeverOnceTheQuestIsTaken) {
 // Mara's "The cellar" as a newcomer hears it: she gives the quest; then she tells where the stairs are (over
 // the bridge by the pier, straight on east to the hut) and where the lever is, and that the quest is solved
 // by telling her; that a wand of fire lies at the foot of the stairs, and how the viper's poison is cured.
-// Pulling the lever solves nothing: she solves the quest, and pays, when she hears of it, and only once.
+// Pulling the lever solves nothing: she solves the quest, and pays, when she hears of it, and only once. She
+// introduces herself once: on every later visit she greets a player she knows as one.
 TEST(SampleTown, TheInnkeepersCellarQuestLeadsTheWayAndIsSolvedWhenSheHearsOfTheVault) {
   ServicesScreen s;
   ASSERT_TRUE(s.entered);
@@ -148,7 +154,17 @@ TEST(SampleTown, TheInnkeepersCellarQuestLeadsTheWayAndIsSolvedWhenSheHearsOfThe
     s.Tap(SStateDialogInterior::kLeave);
     return bool(s.game.waitUntil(GameHarness::stateIs(kStateGame), 10));
   };
+  // Her greeting, the first line of the visit's talk, without the wrapping's spaces.
+  auto greeting = [&] {
+    std::string said;
+    const std::vector<std::string> lines = s.Lines();
+    for (size_t i = 0; i < lines.size() && (i == 0 || lines[i].rfind("- ", 0) != 0); ++i) said += lines[i];
+    said.erase(std::remove(said.begin(), said.end(), ' '), said.end());
+    return said;
+  };
+  const std::string name = player.name.CStr();
   ASSERT_TRUE(visit());
+  EXPECT_EQ(greeting(), "-Wellmet," + name + ".IamMara.");
   // What she says when asked, her words alone, in order, without the wrapping's spaces: each page as it is
   // shown, read to its end.
   auto ask = [&] {
@@ -197,6 +213,7 @@ TEST(SampleTown, TheInnkeepersCellarQuestLeadsTheWayAndIsSolvedWhenSheHearsOfThe
   EXPECT_FALSE(player.IsQuestSolved("base_quest_cellar"));
   const u32 money = player.money;
   ASSERT_TRUE(visit());
+  EXPECT_EQ(greeting(), "-" + name + "!Youlooklikesomeonewithnewsofmycellar.");
   said = ask();
   EXPECT_TRUE(says(said, "You opened the vault!")) << said;
   EXPECT_TRUE(player.IsQuestSolved("base_quest_cellar"));
@@ -204,6 +221,9 @@ TEST(SampleTown, TheInnkeepersCellarQuestLeadsTheWayAndIsSolvedWhenSheHearsOfThe
   said = ask();
   EXPECT_TRUE(says(said, "My cellar is quiet again")) << said;
   EXPECT_EQ(player.money, money + 100) << "paid once";
+  ASSERT_TRUE(leave());
+  ASSERT_TRUE(visit());
+  EXPECT_EQ(greeting(), "-Welcomeback," + name + ".Sitbythefireawhile.");
 }
 
 // Snoring Tam dozes by the fire pit in the town's north-west: by day he wakes to a player who comes up to

@@ -498,7 +498,7 @@ TEST(SpeakerLists, GreetingsAndTopicsOfTheSamplePeople) {
     return s;
   };
   EXPECT_EQ(greeting("base_merchant"), "base_merchantgreeting: Welcome, traveller.");
-  EXPECT_EQ(greeting("base_innkeeper"), "base_plaingreeting: Well met, %PCName%. I am %NPCName%.");
+  EXPECT_EQ(greeting("base_innkeeper"), "base_innkeepergreeting: Well met, %PCName%. I am %NPCName%.");
   EXPECT_EQ(greeting("base_sleeper").substr(0, 16), "base_sleeperday:") << "by day";
   EXPECT_EQ(greeting("base_talker").substr(0, 20), "base_talkergreeting:");
   EXPECT_EQ(topics("base_talker"), "The town|A riddle|Charms|A story|Magic|Farewell|The weather|");

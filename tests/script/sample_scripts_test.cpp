@@ -116,6 +116,10 @@ TEST_F(SampleScripts, NamedScriptsAsTheirSourcesSay) {
        "94:       @player.solvequest(\"base_quest_cyclops\"); }\n"
        "96:     default(); } else {\n"
        "98:     default(); } }"},
+      {"base_script_trap",
+       "105: if (evtstepon()) {\n"
+       "106:   message(\"Spikes shoot up from the iron plate under your feet!\"); }\n"
+       "108: default();"},
       {"base_script_islechest",
        "5: if (!evtuse()) {\n"
        "6:   default();\n"
@@ -286,7 +290,7 @@ TEST_F(SampleScripts, TheMerchantsConversationIsRead) {
     for (const auto& l : p["conversation"]["topics"])
       if (l.is_object()) check(l, pair->first.FindByName(l["name"].get<std::string>().c_str()));
   }
-  EXPECT_EQ(scripted, 16u);
+  EXPECT_EQ(scripted, 17u);
 }
 
 // What scene pages and map objects name exists: the intro's page script and the cellar lever's, whose
@@ -396,7 +400,7 @@ TEST(SampleScriptSources, BrokenSourcesFailTheBuildNamingThePlace) {
       {"a compile error", "scripts/town.script", "if (evtuse())", "if (evtuse() {", false,
        "scripts/town.script:5:16: expected ) after the condition"},
       {"an inline script's error", "world/base.json", "\"script\": \"gonext();\"", "\"script\": \"gonext(;\"", false,
-       "world/base.json:101: dialog list base_merchantgreeting, entry 1, script line 1 column 8: expected a value"},
+       "world/base.json:112: dialog list base_merchantgreeting, entry 1, script line 1 column 8: expected a value"},
       {"a map object names a missing script", "maps/maps.json", "\"base_script_lever\"", "\"base_script_levr\"", false,
        "maps/maps.json:942: names the script base_script_levr, which no file in scripts/ defines"},
       {"a scene page names a missing script", "world/rules.json", "\"base_script_intropage\"", "\"base_script_nopage\"",

@@ -69,7 +69,7 @@ TEST(SampleWorld, LoadsAsItsSourcesSay) {
   ASSERT_NE(world.rules.people.FindByName("base_innkeeper"), nullptr);
   EXPECT_STREQ(w.globals.Find("base_innkeepername")->value.Text(),
                world.rules.people.FindByName("base_innkeeper")->texts[0]);
-  EXPECT_EQ(w.scripts.scripts.Count(), 17);  // those of data/sample/scripts (tests/script reads them closely)
+  EXPECT_EQ(w.scripts.scripts.Count(), 18);  // those of data/sample/scripts (tests/script reads them closely)
   ASSERT_NE(w.scripts.Find("base_script_lever"), nullptr);
   EXPECT_TRUE(w.scripts.Find("base_script_lever")->HasProgram());
   // Greetings and monsters' lists in the second array, topics in the first.
