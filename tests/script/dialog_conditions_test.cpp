@@ -499,6 +499,16 @@ TEST(SpeakerLists, GreetingsAndTopicsOfTheSamplePeople) {
   };
   EXPECT_EQ(greeting("base_merchant"), "base_merchantgreeting: Welcome, traveller.");
   EXPECT_EQ(greeting("base_innkeeper"), "base_innkeepergreeting: Well met, %PCName%. I am %NPCName%.");
+  // Each person who names himself at the first meeting greets a player he knows as one afterwards.
+  const std::pair<const char*, const char*> kKnown[] = {
+      {"base_trainer", "base_metbrann"}, {"base_watchman", "base_metorrin"}, {"base_islehermit", "base_metysolde"}};
+  for (const auto& [person, met] : kKnown) {
+    EXPECT_EQ(greeting(person).substr(greeting(person).find(':')), ": Well met, %PCName%. I am %NPCName%.") << person;
+    core.scriptContext->SetGlobalInt(met, 1);
+    EXPECT_EQ(greeting(person).find("I am"), std::string::npos) << person;
+    EXPECT_NE(greeting(person), "none") << person;
+    core.scriptContext->SetGlobalInt(met, 0);
+  }
   EXPECT_EQ(greeting("base_sleeper").substr(0, 16), "base_sleeperday:") << "by day";
   EXPECT_EQ(greeting("base_talker").substr(0, 20), "base_talkergreeting:");
   EXPECT_EQ(topics("base_talker"), "The town|A riddle|Charms|A story|Magic|Farewell|The weather|");
