@@ -30,8 +30,8 @@ bool SStateGame::RegionOf(i32 x, i32 y, const void*& region) const {
   if (c->base2Type || c->base1Type) {
     const bool second = c->base2Type != nullptr;
     if (Number(second ? c->base2Type : c->base1Type) != kWaterClass) return false;
-    // The slot's parameter word tells the region.
-    region = second ? c->base2Type2 : c->base1Type2;
+    // The slot's parameter word (its palette) tells the region; none is region 0, as the default ground's.
+    region = second ? static_cast<const void*>(c->base2Palette) : c->base1Palette;
     return true;
   }
   return Number(window.DefaultBase(x, y)) == kWaterClass;

@@ -87,6 +87,21 @@ TEST(GameScreen, TheTownSignIsReadStandingBeforeItsWall) {
          "ferry's pier is east, by the river, and the bridge beside it leads to the East Fields."});
 }
 
+// Where no map lies the world's sea lies: from the town's north edge a player sees the grass end at blue
+// water, on each family of screens and turned.
+TEST(GameScreen, TheSeaBeyondTheLandsEdge) {
+  Check({240, 320, "base_out0101", 17, 9, 0, "game_sea_north_240x320"});
+  Check({480, 640, "base_out0101", 17, 9, 0, "game_sea_north_480x640"});
+  Check({320, 240, "base_out0101", 17, 9, 0, "game_sea_north_320x240"});
+}
+
+// From a bank beside a bridge: the river two cells wide, and the bridge spanning it whole (the town's by
+// the pier, two cells off; the road's to the south, the next cell).
+TEST(GameScreen, TheRiversBesideTheirBridges) {
+  Check({240, 320, "base_out0101", 24, 20, 270, "game_river_bridge_240x320"});
+  Check({240, 320, "base_out0102", 16, 14, 180, "game_road_bridge_240x320"});
+}
+
 // The cellar's lever, which a player is told is on the north wall, in the middle of it at the height of a
 // hand, clear of the fists, from the cell before it, where Enter pulls it; from the cell to its west it stands
 // out of its wall beside him, but is not used from there (a wall's object is used facing it). The East

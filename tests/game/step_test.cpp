@@ -171,8 +171,8 @@ TEST(Step, TheCellarsTrapSaysWhyItHurts) {
 
 TEST(Step, WaterThreeCellsWideAcrossTheStepCannotBeSwumOnInto) {
   WalkGame w;
-  // The town's lake (window rows 22 to 25, three to six cells wide) and the stream one cell wide at
-  // window column 25.
+  // The town's lake (window rows 22 to 25, three to six cells wide) and the river two cells wide at
+  // window columns 25 and 26.
   const struct {
     i32 x, y, facing;
     bool moves;
@@ -182,14 +182,64 @@ TEST(Step, WaterThreeCellsWideAcrossTheStepCannotBeSwumOnInto) {
       {11, 24, 90, false, "on into the lake: three cells of it across the step"},
       {11, 24, 180, false, "on south: the same"},
       {13, 24, 0, true, "north where the lake narrows to its bank"},
-      {25, 12, 180, true, "along the stream, one cell wide"},
-      {25, 12, 270, true, "out of the stream onto the bank"},
+      {24, 12, 270, true, "from the bank into the river"},
+      {25, 12, 270, false, "on across the river: water beside the target on both sides"},
+      {25, 12, 180, true, "along the river by its bank"},
+      {26, 12, 270, true, "out of the river onto the far bank"},
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(w.Enter("base_out0101", c.x, c.y, c.facing));
     w.state().previousX = w.state().previousY = 0;
     ASSERT_TRUE(w.Move(kForward));
     EXPECT_EQ(w.state().window.playerX != c.x || w.state().window.playerY != c.y, c.moves) << c.why;
+  }
+}
+
+// The rivers are two cells wide wherever a bridge spans them: a walker wades one cell in and no further,
+// and goes across by the bridge (its deck is not water).
+TEST(Step, ARiverIsCrossedByItsBridgeAndNotWaded) {
+  WalkGame w;
+  const struct {
+    const char* map;
+    i32 x, y, facing, toX, toY;
+    const char* why;
+  } cases[] = {
+      {"base_out0101", 24, 19, 270, 25, 19, "wading east two cells off the town's bridge"},
+      {"base_out0101", 24, 21, 270, 27, 21, "over the town's bridge by the pier"},
+      {"base_out0101", 27, 21, 90, 24, 21, "and back"},
+      {"base_out0102", 15, 14, 180, 15, 15, "wading south two cells off the road's bridge"},
+      {"base_out0102", 17, 14, 180, 17, 17, "over the road's bridge"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    ASSERT_TRUE(w.Enter(c.map, c.x, c.y, c.facing));
+    for (int step = 0; step < 3; ++step) ASSERT_TRUE(w.Move(kForward));
+    EXPECT_EQ(w.state().window.playerX, c.toX);
+    EXPECT_EQ(w.state().window.playerY, c.toY);
+  }
+}
+
+// The region of water is its base slot's parameter word (the palette), not its second type: the lake's
+// water beside the step given a palette of its own is another region, and the step goes on.
+TEST(Step, AWatersRegionIsItsSlotsParameterWord) {
+  WalkGame w;
+  const struct {
+    bool palette;
+    bool moves;
+  } cases[] = {{false, false}, {true, true}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(w.Enter("base_out0101", 11, 24, 90));
+    SPaletteEntry* other = w.core().world.images.FindPalette("bres_pal-road");
+    ASSERT_NE(other, nullptr);
+    SMapCell* beside = w.state().window.Cell(10, 23);
+    ASSERT_EQ(SMapWindow::TypeNumber(beside->base1Type), 3);
+    if (c.palette)
+      beside->base1Palette = other;
+    else
+      beside->base1Type2 = beside->base1Type;  // another second type: the same region
+    w.state().previousX = w.state().previousY = 0;
+    ASSERT_TRUE(w.Move(kForward));
+    EXPECT_EQ(w.state().window.playerX == 10, c.moves) << (c.palette ? "a palette of its own" : "a second type");
   }
 }
 

@@ -497,18 +497,33 @@ TEST(SpeakerLists, GreetingsAndTopicsOfTheSamplePeople) {
     for (u32 i = 0; i < found.Count(); ++i) s += std::string(found[i].title) + "|";
     return s;
   };
-  EXPECT_EQ(greeting("base_merchant"), "base_merchantgreeting: Welcome, traveller.");
   EXPECT_EQ(greeting("base_innkeeper"), "base_innkeepergreeting: Well met, %PCName%. I am %NPCName%.");
   // Each person who names himself at the first meeting greets a player he knows as one afterwards.
-  const std::pair<const char*, const char*> kKnown[] = {
-      {"base_trainer", "base_metbrann"}, {"base_watchman", "base_metorrin"}, {"base_islehermit", "base_metysolde"}};
-  for (const auto& [person, met] : kKnown) {
-    EXPECT_EQ(greeting(person).substr(greeting(person).find(':')), ": Well met, %PCName%. I am %NPCName%.") << person;
-    core.scriptContext->SetGlobalInt(met, 1);
-    EXPECT_EQ(greeting(person).find("I am"), std::string::npos) << person;
-    EXPECT_NE(greeting(person), "none") << person;
-    core.scriptContext->SetGlobalInt(met, 0);
+  const struct {
+    const char *person, *met, *first;
+  } kKnown[] = {
+      {"base_trainer", "base_metbrann", "Well met, %PCName%. I am %NPCName%."},
+      {"base_watchman", "base_metorrin", "Well met, %PCName%. I am %NPCName%."},
+      {"base_islehermit", "base_metysolde", "Well met, %PCName%. I am %NPCName%."},
+      {"base_merchant", "base_methobb", "Welcome, traveller. I am %NPCName%; have a look at my wares."},
+  };
+  for (const auto& k : kKnown) {
+    EXPECT_EQ(greeting(k.person).substr(greeting(k.person).find(':')), std::string(": ") + k.first) << k.person;
+    core.scriptContext->SetGlobalInt(k.met, 1);
+    EXPECT_EQ(greeting(k.person).find("I am"), std::string::npos) << k.person;
+    EXPECT_NE(greeting(k.person), "none") << k.person;
+    core.scriptContext->SetGlobalInt(k.met, 0);
   }
+  // Hobb, once met, greets by how the cellar's quest stands.
+  core.scriptContext->SetGlobalInt("base_methobb", 1);
+  EXPECT_EQ(greeting("base_merchant"), "base_merchantagain: Good to see you again, %PCName%. Have a look around.");
+  core.player.AddQuest("base_quest_cellar");
+  EXPECT_EQ(greeting("base_merchant"), "base_merchantagain: Back for supplies, %PCName%? Mind the cellar stairs.");
+  core.player.EndQuest("base_quest_cellar", true);
+  EXPECT_EQ(greeting("base_merchant"),
+            "base_merchantagain: Back again, %PCName%! Mara says you opened the old vault. What can I get you?");
+  core.player.RemoveQuest("base_quest_cellar");
+  core.scriptContext->SetGlobalInt("base_methobb", 0);
   EXPECT_EQ(greeting("base_sleeper").substr(0, 16), "base_sleeperday:") << "by day";
   EXPECT_EQ(greeting("base_talker").substr(0, 20), "base_talkergreeting:");
   EXPECT_EQ(topics("base_talker"), "The town|A riddle|Charms|A story|Magic|Farewell|The weather|");

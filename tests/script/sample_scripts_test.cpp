@@ -228,14 +228,16 @@ TEST_F(SampleScripts, TheMerchantsConversationIsRead) {
   ASSERT_NE(merchant, nullptr);
   auto* talk = static_cast<SDialogEntryListPair*>(merchant->conversation);
   ASSERT_NE(talk, nullptr);
-  ASSERT_EQ(talk->second.Count(), 1);
-  SDialogEntryList* greeting = talk->second[0];
-  EXPECT_EQ(greeting, w.dialogs.FindSecond("base_merchantgreeting"));  // the base table's own list
-  ASSERT_EQ(greeting->entries.Count(), 2);
-  EXPECT_STREQ(greeting->entries[0]->text, "Welcome, traveller.");
+  // A greeting for a player he knows, then the first, which names him and remembers it.
+  ASSERT_EQ(talk->second.Count(), 2);
+  EXPECT_EQ(talk->second[0], w.dialogs.FindSecond("base_merchantagain"));  // the base table's own lists
+  SDialogEntryList* greeting = talk->second[1];
+  EXPECT_EQ(greeting, w.dialogs.FindSecond("base_merchantgreeting"));
+  ASSERT_EQ(greeting->entries.Count(), 1);
+  EXPECT_STREQ(greeting->entries[0]->text, "Welcome, traveller. I am %NPCName%; have a look at my wares.");
   const SDialogEntry* welcome = greeting->entries[0];
-  EXPECT_EQ(Listing(welcome->script, welcome->scriptLength, welcome->scriptOffset), "1: gonext();");
-  EXPECT_EQ(greeting->entries[1]->scriptLength, 0);
+  EXPECT_EQ(Listing(welcome->script, welcome->scriptLength, welcome->scriptOffset),
+            "1: setglobal(\"base_methobb\", 1);");
 
   // His own topic, then the base table's rumours, which give the cyclops quest.
   ASSERT_EQ(talk->first.Count(), 2);
@@ -399,10 +401,10 @@ TEST(SampleScriptSources, BrokenSourcesFailTheBuildNamingThePlace) {
   } cases[] = {
       {"a compile error", "scripts/town.script", "if (evtuse())", "if (evtuse() {", false,
        "scripts/town.script:5:16: expected ) after the condition"},
-      {"an inline script's error", "world/base.json", "\"script\": \"gonext();\"", "\"script\": \"gonext(;\"", false,
-       "world/base.json:126: dialog list base_merchantgreeting, entry 1, script line 1 column 8: expected a value"},
+      {"an inline script's error", "world/base.json", "\"base_methobb\\\", 1);", "\"base_methobb\\\", );", false,
+       "world/base.json:135: dialog list base_merchantgreeting, entry 1, script line 1 column 27: expected a value"},
       {"a map object names a missing script", "maps/maps.json", "\"base_script_lever\"", "\"base_script_levr\"", false,
-       "maps/maps.json:942: names the script base_script_levr, which no file in scripts/ defines"},
+       "maps/maps.json:944: names the script base_script_levr, which no file in scripts/ defines"},
       {"a scene page names a missing script", "world/rules.json", "\"base_script_intropage\"", "\"base_script_nopage\"",
        false, "world/rules.json:95: names the script base_script_nopage"},
       {"a global the world lacks", "scripts/cellar.script", "setglobal(\"base_gateopen\", 1)",

@@ -65,7 +65,8 @@ TEST(SampleRules, LoadedAsTheirSourcesSay) {
   EXPECT_EQ(merchant->StockLevel(), 1u);
   auto* talk = static_cast<SDialogEntryListPair*>(merchant->conversation);
   ASSERT_NE(talk, nullptr);
-  EXPECT_EQ(talk->second[0], w.dialogs.FindSecond("base_merchantgreeting"));
+  EXPECT_EQ(talk->second[0], w.dialogs.FindSecond("base_merchantagain"));
+  EXPECT_EQ(talk->second[1], w.dialogs.FindSecond("base_merchantgreeting"));
   EXPECT_EQ(talk->first[0]->entries.Count(), 2);
   EXPECT_EQ(rules.people.FindByName("base_innkeeper")->categories & 128, 128);
 

@@ -54,7 +54,8 @@ TEST(SampleWorld, LoadsAsItsSourcesSay) {
     EXPECT_EQ(map->flags, m["flags"].get<int>());
     EXPECT_EQ(map->texturePalette, base->PaletteAt(m["texturePalette"].get<int>()));
   }
-  EXPECT_EQ(base->mapPalette, world.images.FindPalette("bres_pal-outdoor"));
+  // The sea where no map lies is drawn in the water's own colours: the world names no palette for it.
+  EXPECT_EQ(base->mapPalette, nullptr);
   ASSERT_NE(base->mapPicture, nullptr);
   EXPECT_EQ(base->mapPicture->image->width, 63);
   EXPECT_EQ(base->mapPicture->image->height, 42);
