@@ -1,7 +1,8 @@
 // The player struck, and the other records that move the view or the hands, as a player sees them: the
 // view reels from a blow and comes back, the shield rises to meet a monster's blow and sinks half as
 // fast, a paralysed swing nudges the view and ends with the fight going on, the drinking hand shows a
-// frame each 80 ms with its sound once, and a last thrown weapon is gone once it has landed.
+// frame each 80 ms with its sound once, a last thrown weapon is gone once it has landed, and a monster's
+// missile loses its force outdoors in rain and dark.
 #include "MonsterWindow.h"
 #include "WalkGame.h"
 #include "core/SGameCore.h"
@@ -92,6 +93,40 @@ TEST(HitRules, AParalysedSwingNudgesTheViewAndTheFightGoesOn) {
   }
   EXPECT_EQ(seen, (std::vector<i32>{32768, 30768, 28768, 28768, 30768, 32768}));
   EXPECT_EQ(s.fightFlag, 1u) << "a turn is asked for";
+}
+
+// A monster's missile of 100 outdoors loses rain intensity / 20 percent, and 50 more at night (hours
+// outside 6 to 21); in a map below ground or indoors it keeps its force.
+TEST(HitRules, AMonstersMissileLosesItsForceOutdoorsInRainAndDark) {
+  const struct {
+    bool outdoor;
+    u32 minutes;
+    i32 rain, lost;
+  } cases[] = {
+      {true, 12 * 60, 0, 100},     {true, 12 * 60, 19, 100},   {true, 12 * 60, 20, 99},
+      {true, 12 * 60, 400, 80},    {true, 12 * 60, 999, 51},   {true, 23 * 60, 0, 50},
+      {true, 23 * 60, 999, 1},     {true, 5 * 60 + 59, 0, 50}, {true, 6 * 60, 0, 100},
+      {true, 21 * 60 + 59, 0, 100}, {true, 22 * 60, 40, 48},   {false, 23 * 60, 999, 100},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.outdoor ? "outdoors" : "indoors") << " at minute " << c.minutes
+                                    << ", rain " << c.rain);
+    HitWindow w;
+    w.core.stateGame = &w.state;
+    if (c.outdoor) w.Joined();
+    SMonster& t = w.Template();
+    t.minDamage = t.maxDamage = 100;
+    SMapMonster* m = w.Place(t, 17, 16);
+    ASSERT_NE(m, nullptr);
+    w.state.window.minutes = c.minutes;
+    w.state.rainIntensity = c.rain;
+    SPlayer& p = w.core.player;
+    p.attributes[2] = 0;  // no armour class
+    p.attributes[3] = 100;
+    p.hp = 400;
+    p.TakeMonsterHit(w.area, m, nullptr, 2, true);
+    EXPECT_EQ(400 - p.hp, c.lost);
+  }
 }
 
 struct HitGame : WalkGame {

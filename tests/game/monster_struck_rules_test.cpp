@@ -1,6 +1,6 @@
 // Rules of a monster struck by the player that a player sees: a spell landing during the monster's
-// wind-up or walk only adds the recoil (the attack under way goes on), and the scripts' "isdiseased"
-// answers for the disease it names only.
+// wind-up or walk only adds the recoil (the attack under way goes on), a lasting spell lasts one turn
+// more than its duration, and the scripts' "isdiseased" answers for the disease it names only.
 #include "ArrangedRolls.h"
 #include "MonsterWindow.h"
 #include "WalkGame.h"
@@ -257,6 +257,36 @@ TEST(MonsterStruckRules, LastingEffectsAndDrainsMeetTheResistances) {
   apply(30, 0, 0, 0, nullptr, 20);
   EXPECT_EQ(p.hp, 15);
   EXPECT_EQ(p.mana, 30);
+}
+
+// A lasting spell on a monster lasts its duration and one turn more, before the resistance cuts it: a
+// duration of 0 still puts the effect on, for one turn.
+TEST(MonsterStruckRules, ALastingSpellLastsOneTurnMoreThanItsDuration) {
+  const struct {
+    u8 kind, sub;
+    i16 magnitude, duration;
+    u8 resistance;  // the fourth attribute: magic resistance, and half the paralysis resistance
+    i32 lasts;
+  } cases[] = {
+      {2, 1, 5, 0, 0, 1},    {2, 1, 5, 6, 0, 7},    {2, 1, 10, 2, 50, 2}, {11, 0, 5, 0, 0, 1},
+      {15, 0, 120, 3, 0, 4}, {27, 0, 0, 0, 0, 1},   {27, 0, 0, 6, 0, 7},  {28, 0, 0, 0, 0, 1},
+      {28, 0, 0, 2, 25, 2},  {39, 0, 0, 0, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << int(c.kind) << ", duration " << c.duration << ", resistance "
+                                    << int(c.resistance));
+    StruckRules w;
+    SMonster& t = w.Template();
+    t.attribute4 = c.resistance;
+    SMapMonster* m = w.Place(t, 17, 16);
+    ASSERT_NE(m, nullptr);
+    w.Number();
+    t.ApplySpellEffects(w.state, *w.area, *m, *w.OneEffect("base_spelllasting", c.kind, c.sub, c.magnitude, c.duration),
+                        0);
+    const SMonsterEffect* e = w.area->FindMonsterEffect(m->id, i8(c.kind), c.sub, nullptr);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->duration, c.lasts);
+  }
 }
 
 // The rolls against a resistance: an infection or a calm takes only on a roll above it.

@@ -412,14 +412,24 @@ TEST(MonsterStruck, ScriptFunctionsOnAMonster) {
     }
     EXPECT_EQ(call(c.queryId), c.expected);
   }
-  // Without a placed monster the queries answer 0 and the actions do nothing.
-  SScriptValue* result = nullptr;
-  const SScriptValue none;
-  bool changed = false;
-  t.CallScriptFunction(nullptr, w.area, nullptr, 0, 0, 177, result, none, none, none, changed);
-  ASSERT_NE(result, nullptr);
-  EXPECT_EQ(result->Int(), 0);
-  delete result;
+  // Without a placed monster the queries answer 0 and the actions do nothing; "isaggressive" answers 1.
+  const struct {
+    const char* what;
+    u32 id;
+    i32 expected;
+  } unplaced[] = {
+      {"gethp", 177, 0}, {"getposx", 166, 0}, {"isparalyzed", 239, 0}, {"isaggressive", 214, 1},
+  };
+  for (const auto& c : unplaced) {
+    SCOPED_TRACE(c.what);
+    SScriptValue* result = nullptr;
+    const SScriptValue none;
+    bool changed = false;
+    t.CallScriptFunction(nullptr, w.area, nullptr, 0, 0, c.id, result, none, none, none, changed);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->Int(), c.expected);
+    delete result;
+  }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
-// Transitions and teleports on the real game state: the kinds by name, the teleport's fade to a white
-// last frame and the map's own fog and light after it, a script's fall with its sound and black frames, the
+// Transitions and teleports on the real game state: the kinds by name, the teleport's fade of the fog
+// frame by frame to a white last frame and the map's own fog and light after it, a script's fall with its sound and black frames, the
 // facing a position gives on arrival, a paralysis that a teleport ends, an unknown position; and the cellar's
 // door, lever, teleport and stairs acted on through the game's own cell actions and services.
+#include "HandWindow.h"
 #include "WalkGame.h"
 #include "player/SPlayer.h"
 #include "script/SScriptContext.h"
@@ -74,6 +75,35 @@ TEST(Travel, TheTeleportsFadeStepsFromTheFogAndTheViewsEnd) {
     EXPECT_EQ(s.fadeBlueStep, c.blue);
   }
   ASSERT_TRUE(w.game.waitUntil(GameHarness::gameIdle(), 40));
+}
+
+// Each frame of the fade adds the steps to the fog's channels as the fog word gives them (red its top
+// five bits, green its middle six, blue its low five, each scaled to 0..255 by a shift), keeps them
+// within 255 and packs them again by rounding. The low bits of blue never count as green.
+TEST(Travel, EachFrameOfTheFadeAddsItsStepsToTheFogsChannels) {
+  const struct {
+    u16 fog;
+    i32 red, green, blue;
+    u16 after;
+  } cases[] = {
+      {0x003F, 0, 0, 0, 0x003E},    // green 4 rounds to 1; blue 248 to 30
+      {0x001F, 0, 0, 0, 0x001E},    // blue alone gives no green
+      {0x0020, 0, 0, 0, 0x0020},    // the lowest green bit stays
+      {0x8410, 12, 11, 12, 0x8C51}, // 140, 139, 140
+      {0xFFFF, 25, 23, 25, 0xFFFF}, // kept within 255
+      {0x0000, 25, 23, 25, 0x18C3}, // 25, 23, 25 round to 3, 6, 3
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.fog);
+    HandWindow w;
+    SStateGame& s = w.state;
+    s.view.fogColor = c.fog;
+    s.fadeRedStep = c.red;
+    s.fadeGreenStep = c.green;
+    s.fadeBlueStep = c.blue;
+    s.StepTeleportFade();
+    EXPECT_EQ(s.view.fogColor, c.after);
+  }
 }
 
 // The colour of the view's centre on each presented frame, with the sub-mode and the map then.

@@ -1,8 +1,10 @@
 // Items the player uses, spells that reach the player and monsters' blows: effects by kind with the undead
-// swap, timed effects renewed, resistances against hostile spells, dispelling, the armour's last chance of
-// a blow, on-hit effects by their chance, poison and paralysis tried against resistances, food from a
-// spell, and the spell path on a maximum of hit points of 0 or less.
+// swap, timed effects renewed, resistances against hostile spells, dispelling, the side a blow lands on,
+// the armour's last chance of a blow, on-hit effects by their chance and what a touch brings by its
+// damage, poison and paralysis tried against resistances, food from a spell, and the spell path on a
+// maximum of hit points of 0 or less.
 #include "PlayerFixture.h"
+#include "game/ArrangedRolls.h"
 #include "game/SMonster.h"
 #include "world/SMapArea.h"
 #include "world/SSpell.h"
@@ -115,19 +117,26 @@ TEST_F(PlayerHits, HostileAndFriendlySpellsMeetTheMagicResistance) {
     bool friendly;
     i32 damage;   // of a Damage all of 20
     i32 fortify;  // a Fortify ac, rolled against the resistance (-1: either)
+    i32 roll = -1;  // the roll for the Fortify ac (-1: as the generator gives it)
   } cases[] = {
       {0, false, 20, 1},
       {100, false, 10, -1},
       {200, false, 0, 0},
       {200, true, 20, 1},
+      // A roll equal to the resistance resists; one above it does not.
+      {100, false, 10, 0, 50},
+      {100, false, 10, 1, 51},
+      {0, false, 20, 0, 0},
+      {0, false, 20, 1, 1},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.attribute << (c.friendly ? " friendly" : " hostile"));
+    SCOPED_TRACE(testing::Message() << c.attribute << (c.friendly ? " friendly" : " hostile") << " roll " << c.roll);
     player.attributes[4] = c.attribute;
     player.attributes[3] = 10;
     player.hp = 40;
     player.ClearEffects();
     SSpell* s = SpellOf({Effect(25, 20), Timed(11, 4, 10)});
+    if (c.roll >= 0) NextDrawIs(c.roll);
     player.ApplySpell(s, 0, c.friendly, -1, false);
     EXPECT_EQ(player.hp, 40 - c.damage);
     if (c.fortify >= 0) {
@@ -200,6 +209,71 @@ TEST_F(PlayerHits, DrainingBlowsHealTheMonsterWithinItsMaximum) {
   player.TakeMonsterHit(&area, m, nullptr, 0, false);
   EXPECT_LT(player.hp, 30);
   EXPECT_EQ(m->hp, 50);
+}
+
+// A blow from direction d lands on the side (d + 2) mod 4; a missile's side comes as it lands. The side
+// decides where the hit shows and what wears: facing north, the shield meets what lands on the north
+// side, the body armour takes the others (the roll of the armour, 99, is above both armours' chances).
+TEST_F(PlayerHits, AMonstersBlowLandsOnTheSideOppositeItsDirection) {
+  SItem* shield = Carry(Type({"base_shield", "Shield", 2, 1, 60000}), true, true);
+  SItem* mail = Carry(Type({"base_mail", "Mail", 2, 3, 60000}), true);
+  ASSERT_EQ(player.Equipped(6), shield);
+  ASSERT_EQ(player.Equipped(4), mail);
+  state.facing = 0;
+  SMapMonster* m = Monster(30);
+  const struct {
+    i32 direction;
+    bool missile;
+    i32 side;
+    bool onShield;
+  } cases[] = {{0, false, 2, false}, {1, false, 3, false}, {2, false, 0, true}, {3, false, 1, false},
+               {0, true, 0, true},   {2, true, 2, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "from " << c.direction << (c.missile ? ", a missile" : ", a blow"));
+    state.actions.DeleteAll();
+    player.hp = 40;
+    const u16 shieldBefore = shield->count, mailBefore = mail->count;
+    ArrangeRolls(*core.random, {-1, 99});
+    player.TakeMonsterHit(&area, m, nullptr, c.direction, c.missile);
+    ASSERT_EQ(state.actions.Count(), 1u);
+    EXPECT_EQ(state.actions[0]->kind, kActionHitIndicator);
+    EXPECT_EQ(state.actions[0]->direction, c.side);
+    EXPECT_EQ(shield->count < shieldBefore, c.onShield);
+    EXPECT_EQ(mail->count < mailBefore, !c.onShield);
+  }
+}
+
+// What a monster's touch brings is measured by the damage done: poison net / 10 (plus one below 10),
+// curse net / 5 (plus one below 5), paralysis net / 10 plus one only below 5, so that a touch of 5 to 9
+// paralyses not at all. Each touch strikes (strength 200) and its roll against the resistance is 99.
+TEST_F(PlayerHits, WhatATouchBringsByTheDamageDone) {
+  // No armour class and no resistances; the hit points come from a fortifying item.
+  for (u32 a = 2; a <= 5; ++a) player.attributes[a] = 0;
+  const struct {
+    u8 kind;
+    i32 net;
+    i32 amount;  // the entry's strength (poison) or duration (curse and paralysis, one more than given); 0 none
+  } cases[] = {
+      {28, 1, 2}, {28, 4, 2}, {28, 5, 0},  {28, 9, 0},  {28, 10, 2}, {28, 19, 2}, {28, 20, 3},
+      {26, 5, 1}, {26, 9, 1}, {26, 10, 1}, {26, 20, 2}, {27, 4, 2},  {27, 5, 2},  {27, 10, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << int(c.kind) << ", damage " << c.net);
+    player.ClearEffects();
+    player.AddEffect(kSourceItem, nullptr, 400, 0, 5, 0, nullptr);
+    player.hp = 400;
+    SMapMonster* m = Monster(c.net, {Effect(c.kind, 200, 1)});
+    ArrangeRolls(*core.random, {-1, -1, 99});
+    player.TakeMonsterHit(&area, m, nullptr, 0, false);
+    ASSERT_LE(player.hp, 400 - c.net) << "the blow landed in full";
+    const SPlayerEffect* e = Entry(c.kind);
+    if (c.amount == 0) {
+      EXPECT_EQ(e, nullptr);
+      continue;
+    }
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(c.kind == 26 ? e->strength : e->duration, c.amount);
+  }
 }
 
 TEST_F(PlayerHits, PoisonAndParalysisAgainstResistances) {
@@ -360,13 +434,19 @@ TEST_F(PlayerHits, SpellEffectEdges) {
   EXPECT_FALSE(player.HasMagicImmunity());
   EXPECT_NE(Entry(11), nullptr) << "no immunity, no dispel";
 
+  // A crushing spell kills only on a roll above three times the health percentage.
   player.attributes[3] = 25;  // maximum 100
-  for (const i32 hp : {25, 26}) {
-    SCOPED_TRACE(hp);
-    player.hp = u16(hp);
-    NextDrawIs(99);
+  const struct {
+    i32 hp, roll;
+    bool dies;
+  } crushes[] = {{25, 99, true}, {26, 99, false}, {25, 75, false}, {25, 76, true},
+                 {10, 30, false}, {10, 31, true}, {1, 3, false}, {1, 4, true}};
+  for (const auto& c : crushes) {
+    SCOPED_TRACE(testing::Message() << "crush at " << c.hp << " roll " << c.roll);
+    player.hp = u16(c.hp);
+    NextDrawIs(c.roll);
     player.ApplySpell(SpellOf({Effect(40, 0)}), 0, false, -1, false);
-    EXPECT_EQ(player.hp, hp == 25 ? 0 : hp);
+    EXPECT_EQ(player.hp, c.dies ? 0 : c.hp);
   }
 }
 
