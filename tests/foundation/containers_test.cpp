@@ -222,6 +222,7 @@ TEST(SStringListTest, FindSortAndSerialize) {
   list.AddText("apple");
   EXPECT_EQ(list.FindText("apple"), 2);
   EXPECT_EQ(list.FindText("kiwi"), -1);
+  EXPECT_EQ(list.FindText("Apple"), -1);  // letters compare with their case
   list.SortTexts();
   EXPECT_STREQ(list.Text(0), "apple");
   EXPECT_STREQ(list.Text(3), "pear");
@@ -271,6 +272,11 @@ TEST(QuickSortTest, OrderOfEqualKeys) {
   std::vector<Rec> few = {{1, 'a'}, {1, 'b'}, {0, 'c'}};
   QuickSort(few.data(), u32(few.size()), sizeof(Rec), CompareRec);
   EXPECT_EQ(Tags(few), "cba");
+
+  // Exactly eight records still take only the selection pass (partitioning first would give "bfdhagce").
+  std::vector<Rec> eight = {{2, 'a'}, {1, 'b'}, {2, 'c'}, {1, 'd'}, {2, 'e'}, {1, 'f'}, {2, 'g'}, {1, 'h'}};
+  QuickSort(eight.data(), u32(eight.size()), sizeof(Rec), CompareRec);
+  EXPECT_EQ(Tags(eight), "bfdhegca");
 
   // Nine records: the middle one becomes the pivot and the partition runs first.
   std::vector<Rec> nine = {{2, 'a'}, {1, 'b'}, {2, 'c'}, {1, 'd'}, {2, 'e'}, {1, 'f'}, {2, 'g'}, {1, 'h'}, {2, 'i'}};

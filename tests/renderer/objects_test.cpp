@@ -116,6 +116,20 @@ void FillHangingLargeAndCopies(Scene& s) {
   s.SetCell(5, 3, 1, s.AddObject(Obj(4, 0, {kCreature})));
 }
 
+void FillRoofs(Scene& s) {
+  // Ceiling tiles (render type 11 on the upper storey) carrying shapes: a row of gable roofs, a pyramid and
+  // a truncated pyramid. Each stands on the ceiling line, on the tile it belongs to.
+  for (int x = 3; x <= 5; ++x) s.SetSide(x, 4, 0, s.AddObject(Obj(11, 24, {kCeiling, kFloor3})));
+  s.SetSide(2, 3, 0, s.AddObject(Obj(11, 12, {kCeiling, kFloor3})));
+  s.SetSide(6, 3, 0, s.AddObject(Obj(11, 45, {kCeiling, kFloor3})));
+}
+
+void FillEdgeTree(Scene& s) {
+  // A tree standing on the south-west corner of a cell that lies just outside the field of view; the
+  // tree itself reaches into the view's right edge, so the grid scan has to reach its cell.
+  s.SetCell(5, 6, 1, s.AddObject(Obj(1, 0, {kTree}, {0}, {65535})));
+}
+
 // An object record whose palette words 8 to 14 are set.
 std::vector<u16> WithPalettes(std::vector<u16> words, std::vector<u16> palettes) {
   for (size_t i = 0; i < palettes.size() && i < 7; ++i) words[8 + i] = palettes[i];
@@ -210,6 +224,10 @@ const ObjectScene kScenes[] = {
      180,
      false,
      FillDoorInside},
+    {"renderer_ceiling_tile_roofs_240", std::vector<std::string>(9, "........."), 4.5, 8.6, 0, 240, 180, true,
+     FillRoofs},
+    {"renderer_tree_at_the_view_edge_36_240", std::vector<std::string>(9, "........."), 4.8, 7.5, 36, 240, 180, true,
+     FillEdgeTree},
 };
 
 Options OptionsOf(const ObjectScene& d, int format) {
@@ -621,19 +639,22 @@ TEST(RendererObjects, OverlayOnEachEdgeLiesFlatOnItsWall) {
 TEST(RendererObjects, CeilingsAndShapesTakeTheLightOfTheirStorey) {
   // Cell (3, 1) of a field seen from eight cells south: its cell word 11 is 1024, its cell-side word 2 (the
   // upper storey's light) 3000. The upper ceiling and a shape on an upper wall block take the upper light;
-  // the underside of an upper block and a shape on the floor take the cell's.
+  // the underside of an upper block, a shape on the floor and one on a ceiling tile (which stands on the
+  // ceiling, not the upper ceiling) take the cell's.
   struct Case {
     const char* name;
     bool upperBlock;  // the upper object is a wall block (render type 2) with images 2 and 3
     bool floorShape;  // the lower object is a shape on the floor (render type 11)
     int kind, drawClass;
     i32 light;
+    bool ceilingTile = false;  // the upper object is a ceiling tile (render type 11) with a shape
   };
   const Case cases[] = {
       {"upper ceiling", false, false, 6, 6, 3000},
       {"underside of an upper block", true, false, 6, 3, 1024},
       {"shape on an upper block", true, false, 10, 5, 3000},
       {"shape on the floor", false, true, 10, 4, 1024},
+      {"shape on a ceiling tile", false, false, 10, 5, 1024, true},
   };
   for (const Case& c : cases) {
     Options o;
@@ -646,6 +667,7 @@ TEST(RendererObjects, CeilingsAndShapesTakeTheLightOfTheirStorey) {
     Scene sc(o);
     if (c.upperBlock) sc.SetSide(3, 1, 0, sc.AddObject(Obj(2, 1, {kUpperWall, kShield, kShield})));
     if (c.floorShape) sc.SetCell(3, 1, 1, sc.AddObject(Obj(11, 1, {kShield})));
+    if (c.ceilingTile) sc.SetSide(3, 1, 0, sc.AddObject(Obj(11, 1, {kCeiling, kShield})));
     sc.SetCell(3, 1, 11, 1024);
     sc.SetSide(3, 1, 2, 3000);
     auto r = std::make_unique<SRenderer>();

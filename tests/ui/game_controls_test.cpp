@@ -415,7 +415,7 @@ TEST(PaperDoll, SlotsByDisplayModeAndNoSlotTwelve) {
   } cases[] = {
       {7, 240, 320, 1, 51, 3, 30},     {7, 240, 320, 13, 99, 4, 30}, {8, 240, 240, 1, 33, 2, 20},
       {8, 240, 240, 9, 4, 77, 20},     {10, 480, 640, 1, 85, 6, 50}, {10, 480, 640, 8, 159, 198, 50},
-      {14, 800, 480, 11, 85, 195, 50},
+      {14, 800, 480, 11, 85, 195, 50}, {1, 240, 320, 1, 66, 4, 40},  {4, 320, 240, 9, 8, 154, 40},
   };
   for (const Case& c : cases) {
     ControlRig rig(c.mode, c.w, c.h);
@@ -429,6 +429,15 @@ TEST(PaperDoll, SlotsByDisplayModeAndNoSlotTwelve) {
     EXPECT_EQ(doll.SlotSize(), c.size) << c.mode;
     EXPECT_EQ(doll.OnPen(5 + c.x + 1, 5 + c.y + 1, 1, 0), 31u);
     EXPECT_EQ(doll.selected, i32(c.slot));
+    // The square's far corner takes the tap; one pixel past its right or bottom edge does not.
+    doll.selected = 0;
+    EXPECT_EQ(doll.OnPen(5 + c.x + c.size - 1, 5 + c.y + c.size - 1, 1, 0), 31u) << c.mode << " slot " << c.slot;
+    EXPECT_EQ(doll.selected, i32(c.slot)) << c.mode << " slot " << c.slot;
+    for (const auto& [px, py] : {std::pair{c.size, c.size / 2}, std::pair{c.size / 2, c.size}}) {
+      doll.selected = 0;
+      doll.OnPen(5 + c.x + px, 5 + c.y + py, 1, 0);
+      EXPECT_NE(doll.selected, i32(c.slot)) << c.mode << " slot " << c.slot << " at +" << px << ",+" << py;
+    }
   }
   ControlRig rig(7, 240, 320);
   SPlayerEquipCtrl doll;

@@ -106,6 +106,14 @@ TEST(Panels, PiecesAndSidesAsDrawn) {
        [](LetterScreen& s) { s.rig.core.DrawPanel3V(s.Three(), 0, 1, 1, 7, 3); },
        {"............", ".LLmmmRR....", ".LLmmmRR....", ".LLmmmRR....", "............", "............", "............",
         "............"}},
+      {"a right cap wider than the left: it ends at the bar's right edge, the middle is narrower",
+       [](LetterScreen& s) {
+         delete s.rig.core.pictures[12];
+         s.rig.core.pictures[12] = MakePictureEntry(imageenc::Encode(imageenc::Picture(3, 3, ColourOf('R')), 0));
+         s.rig.core.DrawPanel3V(s.Three(), 0, 1, 1, 8, 2);
+       },
+       {"............", ".LLmmmRRR...", ".LLmmmRRR...", ".LL...RRR...", "............", "............", "............",
+        "............"}},
       {"a taller top-right corner: the inner height still comes from the left corners",
        [](LetterScreen& s) {
          delete s.rig.core.pictures[6];

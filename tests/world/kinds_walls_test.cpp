@@ -15,6 +15,7 @@ TEST(KindsWalls, PlacementRules) {
   SMapObjectType* t = f.Make("decor", 9, 2);
   f.game.imageSizes[1] = {400, 300};
   f.game.imageSizes[2] = {120, 120};
+  f.game.imageSizes[3] = {336, 300};
   struct Case {
     bool floor;
     u32 sidePrime;
@@ -24,10 +25,12 @@ TEST(KindsWalls, PlacementRules) {
   };
   const Case cases[] = {
       {false, 0, 1, 0, 3, 5, 16 | 1 << 5 | 5 << 10},  // wide image: centred
+      {false, 0, 3, 0, 3, 5, 16 | 1 << 5 | 5 << 10},  // exactly 336 wide: centred as well
       {false, 1, 2, 0, 8, 10, 31 | 11 << 5 | 6 << 10},
       {false, 2, 2, 0, 16, 1, 16 | 31 << 5 | 1 << 10},
       {false, 3, 2, 0, 8, 10, 1 | 21 << 5 | 6 << 10},
       {true, 0, 1, 0, 8, 10, 1057},
+      {true, 0, 3, 0, 8, 10, 1057},
       {true, 0, 2, 0, 8, 10, 11 | 12 << 5 | 0x400},
       {true, 1, 2, 0, 8, 10, 20 | 11 << 5 | 0x400},
       {true, 2, 2, 7, 8, 10, 21 | 22 << 5 | 0x400},  // with an overlay v = y
