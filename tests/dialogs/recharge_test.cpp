@@ -1,6 +1,7 @@
 // The enchanter's wand recharge: its price, the payment and the refusals; and prices that stay in bounds
 // whatever the price factor.
 #include "EnchantRig.h"
+#include "support/MakeEffect.h"
 
 namespace {
 using Recharge = SDialogEnchantRechargeWand;
@@ -52,25 +53,42 @@ TEST(WandRecharge, TheEnchanterChargesTheValueAFullWandGainsAndRefillsIt) {
   EXPECT_TRUE(rig.Rows(rig.picker().items).empty());
 }
 
-TEST(WandRecharge, AWandOfTheRechargeSpellIsNeverRechargedAndNothingIsPaid) {
-  EnchantRig rig;
-  ASSERT_TRUE(rig.ready);
-  SItem* wand = rig.Give("base_wand_recharging", 1);
-  rig.Open(rig.Merchant(), 30);
-  ASSERT_TRUE(rig.Choose(wand));
-  Recharge& r = rig.picker().recharge;
-  const u32 gold = rig.core().player.money;
-  r.OnCommand(Recharge::kRecharge);
-  EXPECT_EQ(rig.BoxText(), EnchantRig::Squeezed("The wand cannot be recharged."));
-  EXPECT_EQ(wand->count, 1u);
-  EXPECT_EQ(rig.core().player.money, gold);
-  EXPECT_EQ(r.OnCommand(SDialogMessage::kOk), 0u);
-  EXPECT_EQ(rig.picker().child, nullptr);
-  // Cancel hands 26 on, and the picker stays for the enchanter.
-  ASSERT_TRUE(rig.Choose(wand));
-  r.OnCommand(Recharge::kCancel);
-  EXPECT_EQ(rig.picker().child, nullptr);
-  EXPECT_TRUE(rig.owner.closedWith.empty());
+// A wand of the recharge spell, and a wand whose spell the world does not know, are refused: the charges
+// and the gold stay.
+TEST(WandRecharge, AWandThatCannotBeRechargedIsRefusedAndNothingIsPaid) {
+  const struct {
+    const char* type;
+    const char* ownSpell;  // the wand's own entry names this spell, else its type's entry counts
+  } wands[] = {{"base_wand_recharging", nullptr}, {"base_wand_fire", "base_spellnowhere"}};
+  for (const auto& w : wands) {
+    SCOPED_TRACE(w.type);
+    EnchantRig rig;
+    ASSERT_TRUE(rig.ready);
+    SItem* wand = rig.Give(w.type, 1);
+    ASSERT_NE(wand, nullptr);
+    if (w.ownSpell) {
+      const SEffect* typed = wand->type->enchantment->Entry(0);
+      wand->enchantments = new SEffectList;
+      wand->enchantments->Add(MakeEffect(typed->kind, typed->base, typed->mode, typed->sub, w.ownSpell));
+    }
+    rig.Open(rig.Merchant(), 30);
+    ASSERT_TRUE(rig.Choose(wand));
+    Recharge& r = rig.picker().recharge;
+    ASSERT_EQ(rig.picker().child, &r);
+    const u32 gold = rig.core().player.money;
+    ASSERT_LE(r.price, gold);
+    r.OnCommand(Recharge::kRecharge);
+    EXPECT_EQ(rig.BoxText(), EnchantRig::Squeezed("The wand cannot be recharged."));
+    EXPECT_EQ(wand->count, 1u);
+    EXPECT_EQ(rig.core().player.money, gold);
+    EXPECT_EQ(r.OnCommand(SDialogMessage::kOk), 0u);
+    EXPECT_EQ(rig.picker().child, nullptr);
+    // Cancel hands 26 on, and the picker stays for the enchanter.
+    ASSERT_TRUE(rig.Choose(wand));
+    r.OnCommand(Recharge::kCancel);
+    EXPECT_EQ(rig.picker().child, nullptr);
+    EXPECT_TRUE(rig.owner.closedWith.empty());
+  }
 }
 
 TEST(EnchantPrices, AHugePriceFactorClampsThePricesAndNeverAddsGold) {

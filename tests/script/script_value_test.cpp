@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -42,6 +43,43 @@ TEST(SScriptValueTest, StoredFormRoundTrip) {
   EXPECT_FALSE(b.IsString());
   EXPECT_EQ(b.Int(), -1234);
   EXPECT_STREQ(b.Text(), "-1234");  // rebuilt from the integer
+}
+
+// The integer follows its type byte after zero padding to the stream's next 4-byte boundary, wherever the
+// value begins: data laid out that way reads back, and writing lays it out the same.
+TEST(SScriptValueTest, AStoredIntegerIsPaddedToTheNextFourByteBoundary) {
+  const std::vector<u8> cases[] = {
+      {0, 0, 0, 0, 0x2e, 0xfb, 0xff, 0xff},
+      {0xEE, 0, 0, 0, 0x2e, 0xfb, 0xff, 0xff},
+      {0xEE, 0xEE, 0, 0, 0x2e, 0xfb, 0xff, 0xff},
+      {0xEE, 0xEE, 0xEE, 0, 0x2e, 0xfb, 0xff, 0xff},
+      {0xEE, 0xEE, 0xEE, 0xEE, 0, 0, 0, 0, 0x2e, 0xfb, 0xff, 0xff},
+  };
+  for (const std::vector<u8>& laid : cases) {
+    u8 before = 0;
+    while (laid[before] == 0xEE) ++before;
+    SCOPED_TRACE(int(before));
+    SStream in;
+    in.OpenForRead(laid.data(), u32(laid.size()));
+    for (u8 i = 0, skipped = 0; i < before; ++i) in.SerializeByte(skipped);
+    SScriptValue v;
+    v.SetText("stale");
+    v.Serialize(in);
+    ASSERT_TRUE(in.Ok());
+    EXPECT_EQ(in.Position(), laid.size());
+    EXPECT_FALSE(v.IsString());
+    EXPECT_EQ(v.Int(), -1234);
+    EXPECT_STREQ(v.Text(), "-1234");
+
+    u8 buffer[16];
+    std::memset(buffer, 0xAA, sizeof buffer);
+    SStream out;
+    out.OpenForWrite(buffer, sizeof buffer);
+    for (u8 i = 0, mark = 0xEE; i < before; ++i) out.SerializeByte(mark);
+    out.SerializeScriptValue(v);
+    ASSERT_EQ(out.BytesUsed(), laid.size());
+    EXPECT_EQ(std::vector<u8>(buffer, buffer + laid.size()), laid);
+  }
 }
 
 TEST(SScriptValueTest, ReadingRebuildsTheOtherFormAndRejectsBadData) {

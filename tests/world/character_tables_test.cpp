@@ -13,7 +13,8 @@ TEST(CodeMadeRows, LookupsAndCosts) {
   EXPECT_EQ(skills.Attribute(6), 3u);
   EXPECT_EQ(skills.Attribute(21), 0u);
   EXPECT_STREQ(skills.MediumName(9), "Prot. Magic");
-  const std::pair<u32, u32> costs[] = {{0, 50}, {15, 150}, {95, 2500}, {99, 2900}, {100, 3000}, {250, 3000}};
+  const std::pair<u32, u32> costs[] = {{0, 50},    {15, 150},  {41, 465},   {50, 600},  {59, 780},
+                                       {95, 2500}, {99, 2900}, {100, 3000}, {250, 3000}};
   for (auto [level, cost] : costs) EXPECT_EQ(skills.LevelCost(level), cost) << level;
 
   SAttributeTable attributes;
@@ -36,6 +37,11 @@ TEST(CodeMadeRows, LookupsAndCosts) {
   EXPECT_EQ(classes.Row(0), nullptr);
   EXPECT_STREQ(classes.Row(4)->name, "Battlemage");
   EXPECT_EQ(classes.Row(6)->skills[5], 17);
+  // Each class's six primary skills, in the order a new character takes them.
+  const int primaries[6][6] = {{3, 6, 4, 14, 1, 2},  {2, 5, 7, 17, 18, 19}, {2, 8, 9, 10, 13, 16},
+                               {2, 5, 1, 10, 9, 11}, {7, 2, 20, 8, 5, 16},  {2, 5, 8, 9, 16, 17}};
+  for (u32 c = 1; c <= 6; ++c)
+    for (u32 k = 0; k < 6; ++k) EXPECT_EQ(int(classes.Row(c)->skills[k]), primaries[c - 1][k]) << classes.Row(c)->name;
   EXPECT_EQ(classes.Row(6)->flag, 1u);
 }
 

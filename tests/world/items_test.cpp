@@ -4,10 +4,12 @@
 #include "RulesFixture.h"
 #include "foundation/SRandom.h"
 #include "world/SItemTable.h"
+#include "world/SPeopleTables.h"
 
 #include <map>
 #include <memory>
 #include <set>
+#include <tuple>
 
 namespace {
 using worldbuild::Bytes;
@@ -214,6 +216,46 @@ TEST_F(Items, ListsByLevelAndClass) {
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->level, 2);
   }
+}
+
+// A shop stocks the classes its categories ask for (16 among them), from its level and the level above
+// (level 5 has none above); a whole-list shop (bit 128, which also asks for potions) takes every type of
+// both lists, a picking shop draws at least one from each.
+TEST_F(Items, ShopStockByLevelAndClass) {
+  const std::tuple<const char*, u8, u8> kTypes[] = {
+      {"base_sword3", 1, 3},  {"base_sword4", 1, 4},  {"base_sword5", 1, 5}, {"base_sword6", 1, 6},
+      {"base_potion4", 8, 4}, {"base_potion5", 8, 5}, {"base_card4", 16, 4}, {"base_card5", 16, 5},
+      {"base_card6", 16, 6},  {"base_gem4", 15, 4},
+  };
+  for (auto [name, itemClass, level] : kTypes) items.types.InsertByNameHash(MakeType(name, itemClass, 1, level));
+  items.ResolveNames(images, nullptr);
+  SItemTable* const worldItems = rules.items;
+  rules.items = &items;
+  struct Case {
+    u8 level;
+    u16 categories;
+    std::set<std::string> stocked;
+  } cases[] = {
+      {4, 0x80 | 1, {"base_sword4", "base_sword5", "base_potion4", "base_potion5"}},
+      {4, 0x4000, {"base_card4", "base_card5"}},
+      {4, 0x4000 | 0x80, {"base_card4", "base_card5", "base_potion4", "base_potion5"}},
+      {5, 0x4000 | 0x80 | 1, {"base_card5", "base_potion5", "base_sword5"}},
+      {5, 0x4000 | 1, {"base_card5", "base_sword5"}},
+      {3, 1, {"base_sword3", "base_sword4"}},
+      {0, 0xFFFF, {}},
+  };
+  for (const Case& c : cases) {
+    SNpc npc;
+    npc.shopLevel = c.level;
+    npc.categories = c.categories;
+    SItemContainer shop;
+    u8 stock = 0;
+    npc.RestockShop(rules, &shop, stock, random);
+    std::set<std::string> stocked;
+    for (u32 i = 0; i < shop.GetItemCount(); ++i) stocked.insert(shop.GetItem(i32(i))->type->name.Text());
+    EXPECT_EQ(stocked, c.stocked) << "level " << int(c.level) << ", categories " << c.categories;
+  }
+  rules.items = worldItems;
 }
 
 TEST_F(Items, CopyCountsAreCappedNotWrapped) {

@@ -167,6 +167,7 @@ TEST_F(People, WillingnessAndValue) {
   } cases[] = {
       {20, 30, 0, 2, 3, 12, 1}, {20, 30, 0, 2, 3, 23, 0},  // a living person at night
       {20, 30, 0, 2, 3, 5, 0},  {20, 30, 0, 2, 3, 6, 1},
+      {20, 30, 0, 2, 3, 21, 1}, {20, 30, 0, 2, 3, 22, 0},  // night begins at 22:00
       {20, 40, 0, 2, 3, 23, 1},                            // personality 40 is always talked to
       {50, 5, 9, 1, 3, 23, 1},                             // so is fame 50
       {20, 30, 0, 1, 1, 23, 1},                            // the undead talk to the undead at night
@@ -287,4 +288,55 @@ TEST_F(People, DiseasesLoadDescribeAndApply) {
   EXPECT_EQ(player.GetPoisonStrength(), 6);
   EXPECT_EQ(player.effects[2].Count(), 1);
   player.diseases.Clear();
+}
+
+TEST_F(People, ADiseaseCaughtAgainRenewsItsEffectsAndNeverCopiesThem) {
+  // Entries of one kind that differ in sub-kind or in name are effects of their own.
+  SDisease rot, pox;
+  rot.name.Set("base_rot");
+  rot.effects.Add(MakeEffect(2, -5, 3, 3));  // Endurance
+  rot.effects.Add(MakeEffect(2, -2, 3, 5));  // Personality
+  rot.effects.Add(MakeEffect(17, 10, 3, 0, "base_pox"));
+  rot.effects.Add(MakeEffect(17, 20, 3, 0, "base_plague"));
+  rot.effects.Add(MakeEffect(26, 2, 3));
+  pox.name.Set("base_pox");
+  pox.effects.Add(MakeEffect(2, -1, 3, 3));  // the same kind and sub-kind as rot's, from another disease
+  player.attributes[3] = 20;
+  player.attributes[5] = 20;
+  auto expectEffects = [&](int attributes, i32 endurance, i32 poison) {
+    EXPECT_EQ(player.effects[2].Count(), attributes);
+    EXPECT_EQ(player.effects[9].Count(), 2);
+    EXPECT_EQ(player.effects[23].Count(), 1);
+    EXPECT_EQ(player.GetAttribute(3), endurance);
+    EXPECT_EQ(player.GetAttribute(5), 18);
+    EXPECT_EQ(player.SumEffects(9, 0, "base_pox", nullptr), 10);
+    EXPECT_EQ(player.SumEffects(9, 0, "base_plague", nullptr), 20);
+    EXPECT_EQ(player.GetPoisonStrength(), poison);
+  };
+  for (int time = 1; time <= 3; ++time) {
+    SCOPED_TRACE(time);
+    rot.ApplyToPlayer(rules);
+    expectEffects(2, 15, 2);
+  }
+  for (u32 c : {2u, 9u, 23u})
+    for (const SPlayerEffect* e : player.effects[c]) {
+      EXPECT_EQ(e->source, &rot);
+      EXPECT_EQ(e->sourceType, kSourceDisease);
+    }
+  pox.ApplyToPlayer(rules);
+  pox.ApplyToPlayer(rules);
+  expectEffects(3, 14, 2);
+
+  // Caught again weaker, the effect stays as it is; stronger, it takes the new magnitude and starts over.
+  SPlayerEffect* poison = player.effects[23][0];
+  poison->duration = 5;
+  rot.effects.Entry(4)->base = 1;
+  rot.ApplyToPlayer(rules);
+  expectEffects(3, 14, 2);
+  EXPECT_EQ(poison->duration, 5);
+  rot.effects.Entry(4)->base = 6;
+  rot.ApplyToPlayer(rules);
+  expectEffects(3, 14, 6);
+  EXPECT_EQ(player.effects[23][0], poison);
+  EXPECT_EQ(poison->duration, 0);
 }
