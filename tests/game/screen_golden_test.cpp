@@ -95,10 +95,10 @@ TEST(GameScreen, TheSeaBeyondTheLandsEdge) {
   Check({320, 240, "base_out0101", 17, 9, 0, "game_sea_north_320x240"});
 }
 
-// From a bank beside a bridge: the river two cells wide, and the bridge spanning it whole (the town's by
-// the pier, two cells off; the road's to the south, the next cell).
+// From the bank beside a bridge: the river two cells wide, and the bridge spanning it whole (the town's
+// south of the pier, the road's on the way south).
 TEST(GameScreen, TheRiversBesideTheirBridges) {
-  Check({240, 320, "base_out0101", 24, 20, 270, "game_river_bridge_240x320"});
+  Check({240, 320, "base_out0101", 24, 22, 270, "game_river_bridge_240x320"});
   Check({240, 320, "base_out0102", 16, 14, 180, "game_road_bridge_240x320"});
 }
 
