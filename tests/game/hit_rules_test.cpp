@@ -103,14 +103,13 @@ TEST(HitRules, AMonstersMissileLosesItsForceOutdoorsInRainAndDark) {
     u32 minutes;
     i32 rain, lost;
   } cases[] = {
-      {true, 12 * 60, 0, 100},     {true, 12 * 60, 19, 100},   {true, 12 * 60, 20, 99},
-      {true, 12 * 60, 400, 80},    {true, 12 * 60, 999, 51},   {true, 23 * 60, 0, 50},
-      {true, 23 * 60, 999, 1},     {true, 5 * 60 + 59, 0, 50}, {true, 6 * 60, 0, 100},
-      {true, 21 * 60 + 59, 0, 100}, {true, 22 * 60, 40, 48},   {false, 23 * 60, 999, 100},
+      {true, 12 * 60, 0, 100},  {true, 12 * 60, 19, 100},     {true, 12 * 60, 20, 99}, {true, 12 * 60, 400, 80},
+      {true, 12 * 60, 999, 51}, {true, 23 * 60, 0, 50},       {true, 23 * 60, 999, 1}, {true, 5 * 60 + 59, 0, 50},
+      {true, 6 * 60, 0, 100},   {true, 21 * 60 + 59, 0, 100}, {true, 22 * 60, 40, 48}, {false, 23 * 60, 999, 100},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << (c.outdoor ? "outdoors" : "indoors") << " at minute " << c.minutes
-                                    << ", rain " << c.rain);
+    SCOPED_TRACE(testing::Message() << (c.outdoor ? "outdoors" : "indoors") << " at minute " << c.minutes << ", rain "
+                                    << c.rain);
     HitWindow w;
     w.core.stateGame = &w.state;
     if (c.outdoor) w.Joined();

@@ -268,9 +268,8 @@ TEST(MonsterStruckRules, ALastingSpellLastsOneTurnMoreThanItsDuration) {
     u8 resistance;  // the fourth attribute: magic resistance, and half the paralysis resistance
     i32 lasts;
   } cases[] = {
-      {2, 1, 5, 0, 0, 1},    {2, 1, 5, 6, 0, 7},    {2, 1, 10, 2, 50, 2}, {11, 0, 5, 0, 0, 1},
-      {15, 0, 120, 3, 0, 4}, {27, 0, 0, 0, 0, 1},   {27, 0, 0, 6, 0, 7},  {28, 0, 0, 0, 0, 1},
-      {28, 0, 0, 2, 25, 2},  {39, 0, 0, 0, 0, 1},
+      {2, 1, 5, 0, 0, 1},  {2, 1, 5, 6, 0, 7},  {2, 1, 10, 2, 50, 2}, {11, 0, 5, 0, 0, 1},  {15, 0, 120, 3, 0, 4},
+      {27, 0, 0, 0, 0, 1}, {27, 0, 0, 6, 0, 7}, {28, 0, 0, 0, 0, 1},  {28, 0, 0, 2, 25, 2}, {39, 0, 0, 0, 0, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "kind " << int(c.kind) << ", duration " << c.duration << ", resistance "

@@ -418,7 +418,10 @@ TEST(MonsterStruck, ScriptFunctionsOnAMonster) {
     u32 id;
     i32 expected;
   } unplaced[] = {
-      {"gethp", 177, 0}, {"getposx", 166, 0}, {"isparalyzed", 239, 0}, {"isaggressive", 214, 1},
+      {"gethp", 177, 0},
+      {"getposx", 166, 0},
+      {"isparalyzed", 239, 0},
+      {"isaggressive", 214, 1},
   };
   for (const auto& c : unplaced) {
     SCOPED_TRACE(c.what);

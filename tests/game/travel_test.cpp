@@ -1,7 +1,7 @@
 // Transitions and teleports on the real game state: the kinds by name, the teleport's fade of the fog
-// frame by frame to a white last frame and the map's own fog and light after it, a script's fall with its sound and black frames, the
-// facing a position gives on arrival, a paralysis that a teleport ends, an unknown position; and the cellar's
-// door, lever, teleport and stairs acted on through the game's own cell actions and services.
+// frame by frame to a white last frame and the map's own fog and light after it, a script's fall with its sound and
+// black frames, the facing a position gives on arrival, a paralysis that a teleport ends, an unknown position; and the
+// cellar's door, lever, teleport and stairs acted on through the game's own cell actions and services.
 #include "HandWindow.h"
 #include "WalkGame.h"
 #include "player/SPlayer.h"
@@ -86,12 +86,12 @@ TEST(Travel, EachFrameOfTheFadeAddsItsStepsToTheFogsChannels) {
     i32 red, green, blue;
     u16 after;
   } cases[] = {
-      {0x003F, 0, 0, 0, 0x003E},    // green 4 rounds to 1; blue 248 to 30
-      {0x001F, 0, 0, 0, 0x001E},    // blue alone gives no green
-      {0x0020, 0, 0, 0, 0x0020},    // the lowest green bit stays
-      {0x8410, 12, 11, 12, 0x8C51}, // 140, 139, 140
-      {0xFFFF, 25, 23, 25, 0xFFFF}, // kept within 255
-      {0x0000, 25, 23, 25, 0x18C3}, // 25, 23, 25 round to 3, 6, 3
+      {0x003F, 0, 0, 0, 0x003E},     // green 4 rounds to 1; blue 248 to 30
+      {0x001F, 0, 0, 0, 0x001E},     // blue alone gives no green
+      {0x0020, 0, 0, 0, 0x0020},     // the lowest green bit stays
+      {0x8410, 12, 11, 12, 0x8C51},  // 140, 139, 140
+      {0xFFFF, 25, 23, 25, 0xFFFF},  // kept within 255
+      {0x0000, 25, 23, 25, 0x18C3},  // 25, 23, 25 round to 3, 6, 3
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.fog);

@@ -226,8 +226,8 @@ TEST_F(PlayerHits, AMonstersBlowLandsOnTheSideOppositeItsDirection) {
     bool missile;
     i32 side;
     bool onShield;
-  } cases[] = {{0, false, 2, false}, {1, false, 3, false}, {2, false, 0, true}, {3, false, 1, false},
-               {0, true, 0, true},   {2, true, 2, false}};
+  } cases[] = {{0, false, 2, false}, {1, false, 3, false}, {2, false, 0, true},
+               {3, false, 1, false}, {0, true, 0, true},   {2, true, 2, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "from " << c.direction << (c.missile ? ", a missile" : ", a blow"));
     state.actions.DeleteAll();
@@ -439,8 +439,8 @@ TEST_F(PlayerHits, SpellEffectEdges) {
   const struct {
     i32 hp, roll;
     bool dies;
-  } crushes[] = {{25, 99, true}, {26, 99, false}, {25, 75, false}, {25, 76, true},
-                 {10, 30, false}, {10, 31, true}, {1, 3, false}, {1, 4, true}};
+  } crushes[] = {{25, 99, true},  {26, 99, false}, {25, 75, false}, {25, 76, true},
+                 {10, 30, false}, {10, 31, true},  {1, 3, false},   {1, 4, true}};
   for (const auto& c : crushes) {
     SCOPED_TRACE(testing::Message() << "crush at " << c.hp << " roll " << c.roll);
     player.hp = u16(c.hp);
