@@ -88,8 +88,11 @@ struct Scene {
   const char* golden;
 };
 
-std::string Shoot(const Scene& scene, const std::function<void(WalkGame&)>& setup) {
-  WalkGame w;
+std::string Shoot(const Scene& scene, const std::function<void(WalkGame&)>& setup, int width = 240, int height = 320) {
+  GameHarness::Options options;
+  options.width = width;
+  options.height = height;
+  WalkGame w(options);
   w.withMonsters = true;
   if (!w.Enter(scene.map, scene.x, scene.y, scene.facing)) return "not entered";
   setup(w);
@@ -125,6 +128,31 @@ TEST(MonsterReplay, TwoMonstersShareACellNarrowAndWide) {
       s.RebuildAllCells();
       s.BuildMonsterSprites();
     });
+    EXPECT_EQ(result, "");
+  }
+}
+
+// Brann the swordmaster beside the town's guard: a figure of his own (bareheaded, a sword at his side), not
+// the guard's with helmet and spear. The guard is brought to the cell west of Brann's; the player stands two
+// cells south of Brann, facing him.
+TEST(MonsterReplay, TheSwordmasterBesideTheGuardIsDrawnAsHimself) {
+  for (const auto& [width, height, golden] : {std::tuple{240, 320, "people_brann_and_guard_240x320"},
+                                              std::tuple{480, 640, "people_brann_and_guard_480x640"}}) {
+    SCOPED_TRACE(golden);
+    const std::string result = Shoot(
+        {"base_out0101", 23, 15, 0, 2, golden},
+        [&](WalkGame& w) {
+          SStateGame& s = w.state();
+          SMapArea* town = s.window.CurrentArea();
+          SMapMonster* guard = town->FindMonsterById(3);
+          ASSERT_NE(guard, nullptr);
+          s.RemoveObjectAt(*town, *guard);
+          ASSERT_TRUE(s.PlaceObjectInArea(*town, *guard, 15, 6));
+          s.window.ResolveCellObjects();
+          s.RebuildAllCells();
+          s.BuildMonsterSprites();
+        },
+        width, height);
     EXPECT_EQ(result, "");
   }
 }

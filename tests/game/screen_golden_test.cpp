@@ -63,7 +63,9 @@ void Check(const Shot& s) {
   game.press(kActionUse);
   game.frame(2);
   std::string said;
-  for (const GameHarness::Message& m : game.messages()) said += m.text;
+  // What reaches a box: a script's message is also recorded on its way there.
+  for (const GameHarness::Message& m : game.messages())
+    if (m.destination.ends_with("box")) said += m.text;
   EXPECT_EQ(said, s.used) << s.golden;
 }
 
@@ -95,8 +97,9 @@ TEST(GameScreen, TheSeaBeyondTheLandsEdge) {
   Check({320, 240, "base_out0101", 17, 9, 0, "game_sea_north_320x240"});
 }
 
-// From the bank beside a bridge: the river two cells wide, and the bridge spanning it whole (the town's
-// south of the pier, the road's on the way south).
+// From the bank beside a bridge: the river two cells wide, the bridge spanning it whole, and the piles in the
+// water beside its deck, which stop a wader there (the town's south of the pier, the road's on the way
+// south).
 TEST(GameScreen, TheRiversBesideTheirBridges) {
   Check({240, 320, "base_out0101", 24, 22, 270, "game_river_bridge_240x320"});
   Check({240, 320, "base_out0102", 16, 14, 180, "game_road_bridge_240x320"});
@@ -122,9 +125,7 @@ TEST(GameScreen, TheWandOfFireLiesAheadOfAPlayerComeDownTheStairs) {
 }
 
 // The viper of the East Fields (its cell 13, 18 of the fields' map), coiled in the grass, drawn as itself.
-TEST(GameScreen, TheViperInFront) {
-  Check({240, 320, "base_out0201", 20, 24, 180, "game_viper_240x320", true});
-}
+TEST(GameScreen, TheViperInFront) { Check({240, 320, "base_out0201", 20, 24, 180, "game_viper_240x320", true}); }
 
 // A rat of the East Fields ahead (its cell 3, 9 of the fields' map), by day, on both families of screens.
 TEST(GameScreen, TheRatInFront) {
@@ -196,11 +197,23 @@ TEST(GameScreen, ThingsAgainstAWall) {
   Check({240, 320, "base_dungeon1", 2, 12, 90, "game_cellarchest_240x320"});
 }
 
-// The ferry's pier in town, from the harbour and from a cell further back: a landing with its boat, that a
-// player takes for the ferry.
+// The ferry's pier in town, from a cell back and from its landing (the harbour), and the isle's from its
+// landing: a wooden landing at the water's edge, and the boat on the water beside it (no water drawn on the
+// grass), which a player on the landing uses for the ferry.
 TEST(GameScreen, TheFerrysPier) {
   Check({480, 640, "base_out0101", 22, 20, 270, "game_pier_480x640"});
-  Check({240, 320, "base_out0101", 23, 20, 270, "game_pier_240x320"});
+  Check({240, 320, "base_out0101", 22, 20, 270, "game_pier_240x320"});
+  Check({240, 320, "base_out0101", 23, 20, 270, "game_pier_landing_240x320", false, "Take the ferry for 20 gold?"});
+  Check({320, 240, "base_out0101", 23, 20, 270, "game_pier_landing_320x240"});
+  Check({240, 320, "base_out0302", 13, 19, 90, "game_isle_pier_240x320", false, "Take the ferry for 20 gold?"});
+  Check({480, 640, "base_out0302", 13, 19, 90, "game_isle_pier_480x640"});
+}
+
+// The town's shrine: stones a player sees, off the way south, that pass the day to the evening when used.
+TEST(GameScreen, TheTownsShrine) {
+  Check({240, 320, "base_out0101", 20, 22, 180, "game_shrine_240x320"});
+  Check({480, 640, "base_out0101", 20, 23, 180, "game_shrine_480x640", false,
+         "You doze on the shrine's warm stones until the evening."});
 }
 
 // The head-up strip is two framed fills side by side (one above the other on none of the screens): on

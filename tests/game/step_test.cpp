@@ -196,7 +196,10 @@ TEST(Step, WaterThreeCellsWideAcrossTheStepCannotBeSwumOnInto) {
 }
 
 // The rivers are two cells wide wherever a bridge spans them: a walker wades one cell in and no further,
-// and goes across by the bridge (its deck is not water).
+// and goes across by the bridge (its deck is not water). Beside a deck the water would let a wader through
+// (the deck is one of the three cells across his step), so piles stand there: nobody wades in from the bank
+// beside a bridge, or steps off its deck sideways. The ferry's boat, moored beside its landing, stops a
+// walker too.
 TEST(Step, ARiverIsCrossedByItsBridgeAndNotWaded) {
   WalkGame w;
   const struct {
@@ -207,8 +210,24 @@ TEST(Step, ARiverIsCrossedByItsBridgeAndNotWaded) {
       {"base_out0101", 24, 19, 270, 25, 19, "wading east two cells off the town's bridge"},
       {"base_out0101", 24, 21, 270, 27, 21, "over the town's bridge by the pier"},
       {"base_out0101", 27, 21, 90, 24, 21, "and back"},
+      {"base_out0101", 23, 20, 270, 23, 20, "from the ferry's landing, the boat north-west of the town's bridge"},
+      {"base_out0101", 24, 22, 270, 24, 22, "from the bank, the piles south of the town's bridge"},
+      {"base_out0101", 27, 20, 90, 27, 20, "from the far bank, the piles north of it"},
+      {"base_out0101", 27, 22, 90, 27, 22, "from the far bank, the piles south of it"},
+      {"base_out0101", 25, 21, 0, 25, 21, "off the town's deck northward"},
+      {"base_out0101", 26, 21, 0, 26, 21, "off the town's deck northward, further on"},
+      {"base_out0101", 25, 21, 180, 25, 21, "off the town's deck southward"},
+      {"base_out0101", 26, 21, 180, 26, 21, "off the town's deck southward, further on"},
       {"base_out0102", 15, 14, 180, 15, 15, "wading south two cells off the road's bridge"},
       {"base_out0102", 17, 14, 180, 17, 17, "over the road's bridge"},
+      {"base_out0102", 16, 14, 180, 16, 14, "from the bank, the piles west of the road's bridge"},
+      {"base_out0102", 18, 14, 180, 18, 14, "from the bank, the piles east of it"},
+      {"base_out0102", 16, 17, 0, 16, 17, "from the far bank, west of it"},
+      {"base_out0102", 18, 17, 0, 18, 17, "from the far bank, east of it"},
+      {"base_out0102", 17, 15, 90, 17, 15, "off the road's deck westward"},
+      {"base_out0102", 17, 15, 270, 17, 15, "off the road's deck eastward"},
+      {"base_out0102", 17, 16, 90, 17, 16, "off the road's deck westward, further on"},
+      {"base_out0102", 17, 16, 270, 17, 16, "off the road's deck eastward, further on"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
@@ -216,6 +235,21 @@ TEST(Step, ARiverIsCrossedByItsBridgeAndNotWaded) {
     for (int step = 0; step < 3; ++step) ASSERT_TRUE(w.Move(kForward));
     EXPECT_EQ(w.state().window.playerX, c.toX);
     EXPECT_EQ(w.state().window.playerY, c.toY);
+  }
+}
+
+// The town's south edge holds nothing unseen that acts: walking out of town down any open column, across
+// its last row and onto the road, passes only the steps' minutes.
+TEST(Step, TheWayOutOfTownSouthPassesOnlyItsSteps) {
+  WalkGame w;
+  for (const i32 column : {1, 2, 7, 10, 12, 13, 14, 15, 16, 17}) {  // the open ones, on both maps
+    SCOPED_TRACE(column);
+    ASSERT_TRUE(w.Enter("base_out0101", column + 7, 25, 180, 9 * 60));
+    for (int step = 0; step < 3; ++step) ASSERT_TRUE(w.Move(kForward));
+    EXPECT_STREQ(w.core().CurrentWorld()->currentMap->name.Text(), "base_out0102");
+    EXPECT_EQ(w.state().window.playerX, column + 7);
+    EXPECT_EQ(w.state().window.minutes, 9 * 60 + 3u);
+    EXPECT_EQ(w.state().subMode, SStateGame::kWalking) << "no box opens";
   }
 }
 

@@ -182,7 +182,7 @@ TEST_F(SampleScripts, NamedScriptsAsTheirSourcesSay) {
        "37:   playmusic(\"bmus_credits\");\n"
        "38:   playscene(\"bres_intro\"); }"},
       {"base_script_shrine",
-       "44: if (evtstepon()) {\n"
+       "44: if (evtuse()) {\n"
        "45:   passtimeto(\"7pm\");\n"
        "46:   message(\"You doze on the shrine's warm stones until the evening.\"); }"},
       {"base_script_ratnest",
@@ -402,9 +402,9 @@ TEST(SampleScriptSources, BrokenSourcesFailTheBuildNamingThePlace) {
       {"a compile error", "scripts/town.script", "if (evtuse())", "if (evtuse() {", false,
        "scripts/town.script:5:16: expected ) after the condition"},
       {"an inline script's error", "world/base.json", "\"base_methobb\\\", 1);", "\"base_methobb\\\", );", false,
-       "world/base.json:135: dialog list base_merchantgreeting, entry 1, script line 1 column 27: expected a value"},
+       "world/base.json:136: dialog list base_merchantgreeting, entry 1, script line 1 column 27: expected a value"},
       {"a map object names a missing script", "maps/maps.json", "\"base_script_lever\"", "\"base_script_levr\"", false,
-       "maps/maps.json:944: names the script base_script_levr, which no file in scripts/ defines"},
+       "maps/maps.json:957: names the script base_script_levr, which no file in scripts/ defines"},
       {"a scene page names a missing script", "world/rules.json", "\"base_script_intropage\"", "\"base_script_nopage\"",
        false, "world/rules.json:95: names the script base_script_nopage"},
       {"a global the world lacks", "scripts/cellar.script", "setglobal(\"base_gateopen\", 1)",

@@ -147,12 +147,15 @@ TEST(ScriptRuns, TheSampleObjectsScripts) {
     EXPECT_EQ(w.state().GetRainIntensity(), 0);
   }
   {
-    // The shrine: a step onto it passes the day to the evening.
+    // The shrine's stones stand in the way and pass no time; used, they pass the day to the evening.
     ScriptGame w;
-    ASSERT_TRUE(w.Enter("base_out0101", 19, 26, 180, 1440 + 9 * 60));
+    ASSERT_TRUE(w.Enter("base_out0101", 20, 23, 180, 1440 + 9 * 60));
     w.game.press(kForward);
     ASSERT_TRUE(w.Settle());
-    EXPECT_EQ(w.state().window.playerY, 27);
+    EXPECT_EQ(w.state().window.playerY, 23);
+    EXPECT_EQ(w.state().window.minutes, 1440u + 9 * 60);
+    w.game.press(kUse);
+    ASSERT_TRUE(w.Settle());
     EXPECT_EQ(w.state().window.minutes, 1440u + 19 * 60);
   }
   {

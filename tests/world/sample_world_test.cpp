@@ -92,7 +92,7 @@ TEST(SampleWorld, LoadsAsItsSourcesSay) {
   }
   EXPECT_EQ(w.faces.FindByName("bres_head00_raceundead")->selectable, 1);
   EXPECT_EQ(w.faces.FindByName("bres_headunknown")->selectable, 0);
-  EXPECT_EQ(w.monsters.baseTypes.Count(), 13);
+  EXPECT_EQ(w.monsters.baseTypes.Count(), 14);
   // The viper of the fields is drawn as a viper, not with the rat's pictures.
   const SMonster* viper = w.monsters.FindMonster("base_viper");
   ASSERT_NE(viper, nullptr);
@@ -130,6 +130,15 @@ TEST(SampleWorld, LoadsAsItsSourcesSay) {
   EXPECT_EQ(hermit->baseType, w.monsters.FindBaseType("bres_ysolde"));
   EXPECT_EQ(hermit->lookNormal, world.images.FindImageIndex("bres_ysolde1"));
   EXPECT_STREQ(hermit->baseType->sound4, "bsnd_townswomanvoice");
+  // So has Brann the swordmaster, who carries a sword and not the guard's spear; he speaks with the guard's
+  // voice.
+  const SMonster* brann = w.monsters.FindMonster("base_swordmaster");
+  ASSERT_NE(brann, nullptr);
+  EXPECT_EQ(brann->baseType, w.monsters.FindBaseType("bres_brann"));
+  EXPECT_EQ(brann->baseType->FrameCount(), 10u);
+  EXPECT_EQ(brann->lookNormal, world.images.FindImageIndex("bres_brann1"));
+  EXPECT_NE(brann->baseType, w.monsters.FindMonster("base_guard")->baseType);
+  EXPECT_STREQ(brann->baseType->sound4, "bsnd_guardvoice");
   EXPECT_EQ(base->MonsterAt(4), merchant);
   EXPECT_EQ(base->MonsterAt(5), nullptr);  // names a template the world lacks
 
