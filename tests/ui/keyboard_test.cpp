@@ -66,6 +66,7 @@ TEST(Keyboard, CapitalRules) {
       {"", "^ab<<", "", K::kCapsLock},       {"", "<", "", K::kCapitalNext},      {"Tom", "", "Tom", K::kLower},
       {"Tom", "x", "Tomx", K::kLower},       {"Tom", "<<<", "", K::kCapitalNext}, {"", "12 3", "12 3", K::kLower},
       {"", "^1 2", "1 2", K::kCapsLock},     {"", "7a", "7a", K::kLower},       {"", "ab^<", "A", K::kLower},
+      {"", "10 0", "10 0", K::kLower},
   };
   for (const auto& c : cases) {
     KeyboardRig r;
