@@ -253,19 +253,23 @@ TEST(MessageBox, LayoutNumbersOfEachFamily) {
       {"large, no buttons, raised", 10, 480, 640, "Hi", 0, 1, 154, 50 + (154 - (27 + 105)) / 2 + 10, 0},
       {"large, capped at 10 lines", 10, 480, 640, "1\r2\r3\r4\r5\r6\r7\r8\r9\r10\r11\r12", 4 | 8, 10, 0, 50, 0},
       {"480 x 480, two buttons, raised", 11, 480, 480, "Hi", 4 | 8, 1, 154, 0, 0},
+      // Only a single line is set 10 pixels lower: neither an empty text nor two lines.
+      {"compact, no text, no buttons, raised", 7, 240, 320, "", 0, 0, 100, 34 + (100 - 73) / 2, 0},
+      {"normal, two lines, no buttons, raised", 1, 240, 320, "Hi\rthere", 0, 2, 154, 41 + (154 - (42 + 87)) / 2, 0},
+      {"normal, two lines and a button, raised", 1, 240, 320, "Hi\rthere", 1, 2, 154, 41 + (154 - (63 + 87)) / 4, 0},
+      {"normal, one line and a button, raised", 1, 240, 320, "Hi", 1, 1, 154, 41 + (154 - (42 + 87)) / 4 + 10, 0},
   };
   for (const Case& c : cases) {
     BoxRig r(c.mode, c.w, c.h);
     ASSERT_TRUE(r.rig.ready) << c.name;
     r.Setup(c.text, c.mask);
-    const bool compact = c.mode == 7 || c.mode == 8;
-    const i32 g = r.Glyph() + 1, m = compact ? 34 : 50, s = compact ? 20 : 24;
+    const bool compact = SGameCore::IsCompactMode(c.mode), large = SGameCore::IsLargeMode(c.mode);
+    const i32 g = r.Glyph() + 1, m = compact ? 34 : large ? 50 : 41, s = compact ? 20 : 24;
     const i32 natural = (c.lines + (c.mask ? 1 : 0)) * g + 2 * m + 5;
     const i32 height = c.height ? c.height : natural;
     EXPECT_EQ(r.box.height, height) << c.name;
     // Short texts: the buttons' row (with its margin) or the least width, 180, sets the width.
-    const i32 large = c.mode == 7 || c.mode == 8 ? 0 : 20;
-    const i32 width = std::max(180, large + 2 * s + r.box.ButtonsWidth() + (compact ? 10 : 30));
+    const i32 width = std::max(180, (large ? 20 : 0) + 2 * s + r.box.ButtonsWidth() + (compact ? 10 : 30));
     EXPECT_EQ(r.box.width, width) << c.name;
     EXPECT_EQ(r.box.left, (c.w - width) / 2) << c.name;
     EXPECT_EQ(r.box.top, (c.h - height) / 2) << c.name;
