@@ -1,6 +1,6 @@
 // The controls' own rules: button pen sequences and hot keys, text origins and outlines, picture sizing,
-// the gradient's marker, the mended animation, the progress bar, the portrait's pen, the scene text's end
-// and the text line's limits.
+// the gradient's marker, the mended animation, the progress bar, the portrait's pen, scaling and monster
+// faces, the scene text's end and fades, and the text line's limits.
 #include "ImageEncode.h"
 #include "UiRig.h"
 #include "core/ui/SAnimCtrl.h"
@@ -12,8 +12,11 @@
 #include "core/ui/SPlaceControls.h"
 #include "core/ui/SSceneTextCtrl.h"
 #include "core/ui/STextCtrl.h"
+#include "game/SMonster.h"
 #include "graphics/STextObserver.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -564,11 +567,109 @@ TEST(Controls, ProgressPortraitSceneTextAndTextLine) {
   EXPECT_EQ(line.caretShown, 0u);
 }
 
-// Where the font drew the title and the body of a titled text.
+// Where and in which colours the font drew each text: a titled text's title and body, a scene text's lines.
 struct TitledDrawn : STextObserver {
   std::vector<STextDrawn> texts;
   void OnText(const STextDrawn& d) override { texts.push_back(d); }
 };
+
+// A small screen and a dialog to own the controls under test.
+struct SmallScreen {
+  SmallScreen() { owner.Attach(&rig.core); }
+  UiRig rig{7, 240, 320};
+  SDialog owner;
+};
+
+// A picture that fits its portrait but is smaller in either direction fills the whole control.
+TEST(Controls, APortraitSmallerThanItsControlIsScaledToIt) {
+  SmallScreen screen;
+  ASSERT_TRUE(screen.rig.ready);
+  UiRig& rig = screen.rig;
+  const struct {
+    const char* name;
+    int w, h;
+  } cases[] = {{"bres_narrow", 20, 30}, {"bres_short", 30, 20}, {"bres_small", 20, 20}};
+  for (const auto& c : cases) {
+    CacheImage(rig.core, c.name, c.w, c.h, 0x07E0);
+    SFaceCtrl face;
+    face.Attach(&screen.owner);
+    face.SetRect(100, 100, 30, 30);
+    face.SetFace(c.name);
+    ASSERT_NE(face.picture, nullptr) << c.name;
+    rig.core.display->Clear();
+    face.Paint();
+    EXPECT_EQ(rig.Pixel(100, 100), 0x07E0) << c.name;
+    EXPECT_EQ(rig.Pixel(129, 129), 0x07E0) << c.name << ": the far corner is covered";
+  }
+}
+
+// A name without a face record takes a monster type's picture: entry 9 of a person's list, entry 6 of any
+// other kind's.
+TEST(Controls, AMonsterPortraitIsTheTypesFacePicture) {
+  SmallScreen screen;
+  ASSERT_TRUE(screen.rig.ready);
+  UiRig& rig = screen.rig;
+  const char* frames[10] = {"bres_f0", "bres_f1", "bres_f2", "bres_f3", "bres_f4",
+                            "bres_f5", "bres_f6", "bres_f7", "bres_f8", "bres_f9"};
+  std::vector<const SImage*> images;
+  for (const char* f : frames) images.push_back(CacheImage(rig.core, f, 8, 8, 0x001F)->image);
+  const struct {
+    const char* type;
+    u8 kind;
+    int entry;
+  } cases[] = {{"bres_villager", 4, 9}, {"bres_rat", 1, 6}, {"bres_skeleton", 3, 6}};
+  for (const auto& c : cases) {
+    auto* type = new SMonsterBaseType;
+    type->name.Set(c.type);
+    type->kind = c.kind;
+    std::copy(std::begin(frames), std::end(frames), type->frameNames);
+    rig.core.world.monsters.baseTypes.Add(type);
+  }
+  for (const auto& c : cases) {
+    SFaceCtrl face;
+    face.Attach(&screen.owner);
+    face.SetFaceByName(c.type);
+    EXPECT_EQ(face.picture, images[size_t(c.entry)]) << c.type;
+  }
+}
+
+// Seen through the first line's colour as it climbs from the bottom of the box to its top: it fades in from
+// the edge colour over the lowest line height, keeps the text colour in the middle, and fades back into the
+// edge colour over the highest.
+TEST(Controls, SceneTextFadesFromTheEdgeColourAtTheBottomAndTheTop) {
+  SmallScreen screen;
+  ASSERT_TRUE(screen.rig.ready);
+  UiRig& rig = screen.rig;
+  SSceneTextCtrl scene;
+  scene.Attach(&screen.owner);
+  scene.SetRect(10, 10, 200, 100);
+  scene.Start("The first line");
+  const u32 edge = scene.edgeColour, text = scene.textColour;
+  ASSERT_NE(edge, text);
+  const i32 lh = scene.lineHeight, h = 100;
+  ASSERT_GT(lh, 2);
+  // Each channel the way t / lh from the edge colour to the text colour (within one step of rounding).
+  auto near = [lh](u32 got, u32 from, u32 to, i32 t) {
+    for (u32 shift = 0; shift < 24; shift += 8) {
+      const i32 a = i32((from >> shift) & 0xFF), b = i32((to >> shift) & 0xFF);
+      if (std::abs(i32((got >> shift) & 0xFF) - (a + (b - a) * t / lh)) > 1) return false;
+    }
+    return true;
+  };
+  TitledDrawn drawn;
+  rig.core.font->SetObserver(&drawn);
+  for (i32 v = 1; v <= h; ++v) {
+    drawn.texts.clear();
+    scene.position = v;
+    scene.DrawLines();
+    ASSERT_EQ(drawn.texts.size(), 1u) << v;
+    const u32 got = drawn.texts[0].textColour;
+    const i32 t = v < lh ? v : v > h - lh ? h - v : lh;
+    EXPECT_TRUE(near(got, edge, text, t)) << "at " << v << std::hex << ": " << got;
+    EXPECT_EQ(drawn.texts[0].edgeColour, edge) << v;
+  }
+  rig.core.font->SetObserver(nullptr);
+}
 
 TEST(Controls, ClickableFillsAndTitledTexts) {
   UiRig rig(7, 240, 320);
