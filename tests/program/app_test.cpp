@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -295,8 +296,15 @@ TEST(App, KeyBindings) {
     const u32 keys[] = {38, 40, 37, 39, 13, 193, 194, 195, 196, 65, 32};
     const u16 actions[] = {1000, 1002, 1004, 1006, 3006, 3001, 3004, 3005, 3000, 0, 0};
     for (size_t i = 0; i < std::size(keys); ++i) EXPECT_EQ(rig.app->MapKey(keys[i]), actions[i]) << keys[i];
-    // Releasing a key whose entry is unbound leaves the held action running.
     rig.EnterGameState();
+    // Only movement repeats while its key is held: steps, turns and both sidesteps.
+    const u16 held[] = {1000, 1002, 1004, 1006, 0, 0, 3004, 3005, 0};
+    for (size_t i = 0; i < std::size(held); ++i) {
+      rig.app->OnKeyDown(keys[i]);
+      EXPECT_EQ(rig.app->heldAction, held[i]) << keys[i];
+      rig.app->OnKeyUp(keys[i]);
+    }
+    // Releasing a key whose entry is unbound leaves the held action running.
     rig.app->core->settings.keys[5] = 0;
     rig.app->OnKeyDown(38);
     EXPECT_EQ(rig.app->heldAction, kActionForward);
@@ -316,6 +324,11 @@ TEST(App, KeyBindings) {
     EXPECT_EQ(rig.app->core->settings.keys[0], 119u);
     EXPECT_EQ(rig.app->MapKey(87), kActionForward) << "W folds to w";
     EXPECT_EQ(rig.app->MapKey(119), kActionForward);
+    // The fold spans the whole alphabet, its last letter included.
+    rig.app->core->settings.keys[0] = 'z';
+    EXPECT_EQ(rig.app->MapKey('Z'), kActionForward) << "Z folds to z";
+    EXPECT_EQ(rig.app->MapKey('z'), kActionForward);
+    rig.app->core->settings.keys[0] = 119;
     EXPECT_EQ(rig.app->MapKey(32), kActionUse);
     EXPECT_EQ(rig.app->MapKey(38), 0);
     // An unbound entry gives no input, whatever key arrives.
@@ -325,21 +338,29 @@ TEST(App, KeyBindings) {
 }
 
 TEST(App, KeyboardDevicePollsHeldKeys) {
-  AppRig::Options o;
-  o.width = 800;
-  o.height = 480;
-  o.timeLimit = 600;
-  o.inputScript = "100ms keydown w\n400ms keyup w\n";
-  AppRig rig(o);
-  ASSERT_TRUE(rig.Start());
-  rig.EnterGameState();
-  ASSERT_TRUE(rig.app->Run());
-  const auto keys = rig.state.Of("key");
-  ASSERT_GE(keys.size(), 9u);
-  for (size_t i = 1; i < keys.size(); ++i) {
-    EXPECT_EQ(keys[i].a, kActionForward);
-    EXPECT_GE(keys[i].time - keys[i - 1].time, 30u);
-    EXPECT_LT(keys[i].time, 430u);
+  // A key bound by its small or its capital letter repeats while held, the last letter too.
+  for (const char* bound : {"w", "z", "Z"}) {
+    SCOPED_TRACE(bound);
+    const char key = char(std::tolower(bound[0]));
+    AppRig::Options o;
+    o.width = 800;
+    o.height = 480;
+    o.timeLimit = 600;
+    o.inputScript = std::string("100ms keydown ") + key + "\n400ms keyup " + key + "\n";
+    AppRig rig(o);
+    ASSERT_TRUE(rig.Start());
+    rig.app->core->settings.keys[0] = u32(bound[0]);
+    rig.EnterGameState();
+    ASSERT_TRUE(rig.app->Run());
+    const auto keys = rig.state.Of("key");
+    ASSERT_GE(keys.size(), 9u);
+    for (size_t i = 0; i < keys.size(); ++i) {
+      EXPECT_EQ(keys[i].a, kActionForward);
+      if (i > 0) {
+        EXPECT_GE(keys[i].time - keys[i - 1].time, 30u);
+      }
+      EXPECT_LT(keys[i].time, 430u);
+    }
   }
 }
 

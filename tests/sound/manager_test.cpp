@@ -168,6 +168,13 @@ TEST_F(Manager, ChannelsByHandle) {
   EXPECT_TRUE(m.Speaker()->GetChannel(h)->IsFree());
   m.PauseChannel(h);  // a finished channel stays free
   EXPECT_TRUE(m.Speaker()->GetChannel(h)->IsFree());
+  // Stopping a paused channel frees it too: the next sound takes it again.
+  ASSERT_EQ(m.PlaySound(&record, 10), h);
+  m.PauseChannel(h);
+  m.StopChannel(h);
+  EXPECT_TRUE(m.Speaker()->GetChannel(h)->IsFree());
+  EXPECT_EQ(m.PlaySound(&record, 10), h);
+  m.StopChannel(h);
   for (i32 bad : {-1, 67, 100000}) {
     m.PauseChannel(bad);
     m.ResumeChannel(bad);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace VideoTest {
@@ -63,6 +64,14 @@ TEST(VideoDrivers, PresentInEveryModeOverEveryNativeOrientation) {
   odd.width = 232;
   odd.height = 310;
   cases.push_back({odd, 8});
+  // Turned panels of that size add the upright mode alone: turned back by a quarter turn, or as they are
+  // after a half turn.
+  for (u32 o = 1; o < 4; ++o) {
+    Profile turned = Gapi(o);
+    turned.width = 232;
+    turned.height = 310;
+    cases.push_back({turned, 4});
+  }
 
   for (const ModeCase& c : cases) {
     Rig rig(c.profile);
@@ -75,6 +84,9 @@ TEST(VideoDrivers, PresentInEveryModeOverEveryNativeOrientation) {
       Hal::DisplayParameters params{mode.width, mode.height, mode.orientation, Hal::SWAP_COPY};
       std::unique_ptr<Hal::Display> display(Hal::Display::Create(rig.window, &params));
       ASSERT_NE(display, nullptr);
+      // A listed mode opens as listed.
+      EXPECT_EQ(params.width, mode.width);
+      EXPECT_EQ(params.height, mode.height);
       EXPECT_EQ(params.orientation, mode.orientation);
       // Two frames, the second presented after a wait for the scan.
       PresentAndCheck(rig, *display, params, 1 + m);
@@ -83,14 +95,21 @@ TEST(VideoDrivers, PresentInEveryModeOverEveryNativeOrientation) {
   }
 }
 
-TEST(VideoDrivers, ChosenDriverMatchesProfile) {
-  for (const ModeCase& c : {ModeCase{Direct(1, true), 3}, ModeCase{MediaQ(1), 8}, ModeCase{StrongArmIpaq(), 5}}) {
+TEST(VideoDrivers, ChosenDriverMatchesProfileAndSwapEffect) {
+  struct Case {
+    Profile profile;
+    u32 driver;
+    u32 swapEffect;  // what the driver keeps of the frame across a swap
+  };
+  for (const Case& c : {Case{Direct(1, true), 3, Hal::SWAP_COPY}, Case{Direct(1, false), 3, Hal::SWAP_NONE},
+                        Case{MediaQ(1), 8, Hal::SWAP_DISCARD}, Case{StrongArmIpaq(), 5, Hal::SWAP_NONE}}) {
     SCOPED_TRACE(c.profile.name);
     Rig rig(c.profile);
     auto display =
         Open(rig, rig.Detector().description.width, rig.Detector().description.height, Hal::ORIENTATION_UNKNOWN);
     ASSERT_NE(display, nullptr);
     EXPECT_EQ(DriverId(display->Impl()->Driver()), c.driver);
+    EXPECT_EQ(display->Impl()->Driver()->Description().swapEffect, c.swapEffect);
   }
 }
 
@@ -125,6 +144,38 @@ TEST(VideoDrivers, DirectWaitsForTheDmaEngine) {
   }
   EXPECT_EQ(rig.device.DmaTransfers(), 3u);
   EXPECT_EQ(rig.device.DmaPolls(), 1u + 4u + 4u);
+}
+
+// A frame reported with bit 29 set is drawn through the view without it only when that view holds the
+// same bytes; other memory there is left alone.
+TEST(VideoDrivers, LcdDropsBit29OnlyWhenBothViewsHoldTheSameBytes) {
+  struct Case {
+    const char* label;
+    Profile profile;
+    bool differ;  // the frame's last pixel differs from the memory below it
+    u32 drawnThrough;
+  };
+  Profile overImageon = XScaleLcd(0);
+  overImageon.frame = Os::Sim::kImageonMemory | Os::Sim::kAlias29;  // the chip's memory lies below
+  overImageon.alias29 = false;
+  overImageon.imageon = true;
+  for (const Case& c : {Case{"one frame in both views", XScaleLcd(0), false, 0x0A000000},
+                        Case{"other memory holding other bytes", overImageon, true, overImageon.frame},
+                        Case{"other memory holding the same bytes", overImageon, false, Os::Sim::kImageonMemory}}) {
+    SCOPED_TRACE(c.label);
+    Rig rig(c.profile);
+    rig.Detector().forcedDriver = 6;
+    const u32 bytes = 240 * 320 * 2;
+    u8* frame = rig.device.HostPtr(c.profile.frame, bytes);
+    std::fill_n(frame, bytes, u8(0));
+    if (c.profile.imageon) std::fill_n(rig.device.HostPtr(Os::Sim::kImageonMemory, bytes), bytes, u8(0));
+    if (c.differ) frame[bytes - 1] = 0xFF;
+    auto display = Open(rig, 240, 320, 0);
+    ASSERT_NE(display, nullptr);
+    Hal::Surface* surface = display->Impl()->Driver()->BeginDraw();
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(reinterpret_cast<u8*>(surface->pixels), rig.device.HostPtr(c.drawnThrough, bytes));
+  }
 }
 
 TEST(VideoDrivers, ScanWaitEndsInsideTheWindow) {
@@ -202,6 +253,15 @@ TEST(VideoDrivers, SlowFrameBufferWritesChangedWordsAndAllAfterResume) {
   ASSERT_TRUE(display->BeginScene());
   ASSERT_TRUE(display->Swap(2));
   EXPECT_EQ(slow->WordsWritten(), allWords);
+  // Each of suspension, resumption and repaint forces it on its own.
+  for (void (Hal::DriverSlowFB::*event)() :
+       {&Hal::DriverSlowFB::Suspend, &Hal::DriverSlowFB::Resume, &Hal::DriverSlowFB::Refresh}) {
+    present();
+    EXPECT_EQ(slow->WordsWritten(), 0u);
+    (slow->*event)();
+    present();
+    EXPECT_EQ(slow->WordsWritten(), allWords);
+  }
 }
 
 TEST(VideoDrivers, SlowFrameBufferSpansWholeUnits) {
