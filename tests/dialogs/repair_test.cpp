@@ -165,19 +165,20 @@ TEST(Repair, AMendedRowShowsItsNewWordAndTheHammerItsWear) {
   EXPECT_EQ(mail->count, mended);
 }
 
-// A hammer worn out of the list leaves the choice on its index: the next hammer.
+// A hammer worn out of the list leaves the choice on its index: the next hammer, not the last one.
 TEST(Repair, AWornOutHammerPassesTheChoiceToTheNext) {
   RepairGame g;
   const i32 tenth = g.percent("base_repair_hammer", 10);
   g.give("base_repair_hammer");
   SItem* worn = g.give("base_repair_hammer", 1, tenth + 29);
-  SItem* last = g.give("base_repair_hammer", 1, tenth * 5);
+  SItem* next = g.give("base_repair_hammer", 1, tenth * 5);
+  g.give("base_repair_hammer");
   g.give("base_armor_chain", 1, 100);
   g.Open(worn, 60);
   ASSERT_EQ(g.dialog.hammerIndex, 1);
   g.dialog.OnCommand(SDialogRepair::kRepairId);
-  ASSERT_EQ(g.dialog.hammers.size(), 2u);
-  EXPECT_EQ(g.dialog.SelectedHammer(), last);
+  ASSERT_EQ(g.dialog.hammers.size(), 3u);
+  EXPECT_EQ(g.dialog.SelectedHammer(), next);
   EXPECT_EQ(g.Body(), "Condition: average\r");
 }
 

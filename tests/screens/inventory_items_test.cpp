@@ -160,3 +160,28 @@ TEST(InventoryItems, Refusals) {
   g.Confirm();
   EXPECT_EQ(g.Equipped(5), "base_weap_longsword");
 }
+
+// Broken means below 10 percent: a weapon or armour at exactly 10 percent is put on and taken off, one
+// point less is refused.
+TEST(InventoryItems, TenPercentIsNotBroken) {
+  InventoryGame g;
+  ASSERT_TRUE(g.Open());
+  for (const char* name : {"base_weap_shortswordcheap", "base_armor_helm"}) {
+    SCOPED_TRACE(name);
+    g.player().inventory.DeleteAllItems();
+    SItem* item = g.Make(name);
+    ASSERT_NE(item, nullptr);
+    const u32 tenth = (item->type->maxCondition + 9) / 10;  // the least count at 10 percent
+    item->count = u16(tenth - 1);
+    g.Refresh();
+    ASSERT_TRUE(g.Select(name));
+    g.Confirm();
+    EXPECT_FALSE(g.player().IsEquipped(item));
+    item->count = u16(tenth);
+    ASSERT_EQ(item->type->ConditionPercent(*item), 10u);
+    g.Confirm();
+    EXPECT_TRUE(g.player().IsEquipped(item));
+    g.Confirm();
+    EXPECT_FALSE(g.player().IsEquipped(item));
+  }
+}

@@ -2,6 +2,7 @@
 // filter with their status icons, the spells by school with the magic items, the paging of a list and the
 // line scrolling of a description, and a random record that fills every page.
 #include "SheetGame.h"
+#include "core/CoreRig.h"
 #include "core/SPictureRoles.h"
 #include "core/ui/SGameCtrls.h"
 #include "graphics/SImage.h"
@@ -115,6 +116,36 @@ TEST(InventoryLists, EffectFiltersAndTheDescription) {
   EXPECT_TRUE(g.Control<STopicButtonCtrl>(kAll)->IsLatched());
   EXPECT_FALSE(g.Control<STopicButtonCtrl>(kConstant)->IsLatched());
   EXPECT_EQ(g.inv().effectsFilter, 2u);
+}
+
+// The effects filters take their short labels on the modes with little room across (2, 3 and 5 to 16) and
+// spell the filters out on the others.
+TEST(InventoryLists, EffectFilterLabelsFollowTheDisplayMode) {
+  const struct {
+    i32 mode;
+    bool shortLabels;
+  } cases[] = {{0, false}, {1, false}, {2, true}, {3, true}, {4, false}, {5, true}, {9, true}, {16, true}, {17, false}};
+  // A layout record whose one screen, the effects page, lists every mode above with one shared variant: the
+  // three filter buttons.
+  std::vector<u16> record = {1, 6, u16(SStateInventory::kSheetLayouts[4]), u16(std::size(cases))};
+  const u16 variant = u16(2 * (record.size() + 2 * std::size(cases)));
+  for (const auto& c : cases) record.insert(record.end(), {variant, u16(c.mode)});
+  record.insert(record.end(), {240, 320, 3});
+  for (u16 i = 0; i < 3; ++i)
+    record.insert(record.end(), {SStateInventory::kEffectsFilterIds[i], u16(10 + 75 * i), 10, 70, 20});
+  CoreRig rig;
+  ASSERT_TRUE(rig.core.layouts.Load(reinterpret_cast<const u8*>(record.data()), u32(2 * record.size())));
+  for (const auto& c : cases) {
+    rig.core.SetDisplayMode(u32(c.mode));
+    SStateInventory inv;
+    inv.Attach(&rig.core);
+    inv.SetLayout(SStateInventory::kSheetLayouts[4]);
+    inv.BuildListPage(SStateInventory::kEffectsList);
+    std::string labels;
+    for (u32 i = 0; i < 3; ++i) labels += std::string(inv.filterButtons[i].caption.CStr()) + "|";
+    EXPECT_EQ(labels, c.shortLabels ? "Dynamic|Constant|All|" : "Dynamic only|Constant only|All effects|")
+        << "mode " << c.mode;
+  }
 }
 
 TEST(InventoryLists, PagingAndLineScrolling) {

@@ -741,8 +741,9 @@ struct Training : testing::Test {
 TEST_F(Training, CostsStatusAndTheTrainButton) {
   p.skills[17] = p.skills[15] = 0;
   p.attributes[5] = 0;
-  // Costs before the trading percentage (none here) by level.
-  for (auto [level, cost] : {std::pair{0u, 50u}, {15u, 150u}, {39u, 435u}}) {
+  // Costs before the trading percentage (none here) by level, under a ceiling past them all.
+  trainer->params[1] = 100;
+  for (auto [level, cost] : {std::pair{0u, 50u}, {15u, 150u}, {39u, 435u}, {61u, 830u}, {70u, 1100u}}) {
     p.skills[2] = u16(level);
     t.Open(trainer);
     EXPECT_EQ(t.cost, p.AdjustPrice(cost, true)) << level;
@@ -855,8 +856,10 @@ TEST_F(Training, TradingLowersThePriceAndExactlyThePriceBuysTheLevel) {
   EXPECT_EQ(s.Sounds(), std::vector<std::string>{"#4032"});
 }
 
-// Each race is barred the other group's healing skill: Rasvim Heal Magic, the others Undead Magic. The
-// limit is twice the attribute's own value: a Fortify attribute effect does not raise it.
+// Each race is barred the other group's healing skill: Rasvim Heal Magic, the others Undead Magic; a
+// barred skill shows level 0 whatever the record holds. The skills of Personality, the last attribute, are
+// priced like the rest. The limit is twice the attribute's own value: a Fortify attribute effect does not
+// raise it.
 TEST_F(Training, TheBarredSkillByRaceAndTheLimitByTheAttributesOwnValue) {
   const u8 skill = trainer->params[0];
   const struct {
@@ -866,13 +869,20 @@ TEST_F(Training, TheBarredSkillByRaceAndTheLimitByTheAttributesOwnValue) {
                {1, 12, nullptr},
                {2, 12, "You cannot learn Undead Magic."},
                {5, 12, "You cannot learn Undead Magic."},
-               {5, 8, nullptr}};
+               {5, 8, nullptr},
+               {2, 11, nullptr},
+               {2, 15, nullptr},
+               {2, 17, nullptr}};
   for (const auto& c : cases) {
     p.race = c.race;
     trainer->params[0] = c.skill;
     p.skills[c.skill] = 5;
-    p.attributes[4] = 50;
+    p.attributes[4] = p.attributes[5] = 50;
     t.Open(trainer);
+    SString level;
+    level.Format("Your skill level: %u", c.status ? 0u : 5u);
+    SGameCore::ConvertNumberGlyphs(level);
+    EXPECT_STREQ(t.levelLine.text.CStr(), level.CStr()) << int(c.race) << " " << int(c.skill);
     if (c.status) {
       EXPECT_STREQ(t.statusLine.text.CStr(), c.status) << int(c.race) << " " << int(c.skill);
     } else {
