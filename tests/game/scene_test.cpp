@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <set>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -74,6 +75,30 @@ TEST(ConnectionMasks, AnInactiveNeighbourDoesNotJoin) {
   EXPECT_EQ(h.state.WallMask(10, 10), 64u);  // west only
   gone->state = 1;
   EXPECT_EQ(h.state.WallMask(10, 10), 64u | 4u);
+}
+
+TEST(ConnectionMasks, SecondLayerTexturesAndWallsTakeTheirVariantToo) {
+  const struct {
+    u32 number;
+    u16 word;  // the kind's own first word, under the variant
+  } cases[] = {{1, 11}, {5, 2}};
+  for (const auto& c : cases) {
+    HandWindow h;
+    SMapObjectType* centre = h.Make(c.number, "centre", {7});
+    SMapObjectType* under = h.Make(1, "under", {8});
+    SMapObjectType* other = h.Make(1, "other", {9});
+    // The cell, its north, north-east and east neighbours over one texture; the south one over another.
+    const std::tuple<i32, i32, SMapObjectType*> cells[] = {
+        {10, 10, under}, {10, 9, under}, {11, 9, under}, {11, 10, under}, {10, 11, other}};
+    for (const auto& [x, y, beneath] : cells) {
+      h.Faces(x, y).centreType = centre;
+      h.Faces(x, y).type0 = beneath;
+    }
+    h.state.RebuildCellLayer2(10, 10);
+    const u16 first = h.state.scene.Words(10 + 35 * 10, 2)[0];
+    EXPECT_EQ(first >> 8, 6) << c.number;  // joined north, north-east and east
+    EXPECT_EQ(first & 0xFF, c.word) << c.number;
+  }
 }
 
 // A base's transition type: 48 frames, images 100 to 147.
@@ -251,6 +276,8 @@ TEST(Automap, TheConeStopsAtWalls) {
   using Offsets = std::set<std::pair<i32, i32>>;
   const Offsets open = {{0, 0},  {0, -1}, {0, -2}, {0, -3},  {-1, -1}, {-1, -2}, {-1, -3},
                         {1, -1}, {1, -2}, {1, -3}, {-2, -2}, {-2, -3}, {2, -2},  {2, -3}};
+  const Offsets west = {{0, 0},  {-1, 0}, {-2, 0}, {-3, 0},  {-1, -1}, {-2, -1}, {-3, -1},
+                        {-1, 1}, {-2, 1}, {-3, 1}, {-2, -2}, {-3, -2}, {-2, 2},  {-3, 2}};
   const struct Case {
     i32 facing;
     std::vector<std::pair<i32, i32>> walls;
@@ -279,23 +306,13 @@ TEST(Automap, TheConeStopsAtWalls) {
         {2, -2},
         {2, -3}},
        "a wall two ahead closes only its own column"},
+      {90, {}, west, "facing west: the cone turned"},
+      // The quarter is the angle divided down, not rounded: half way to south still looks west.
+      {135, {}, west, "facing 135 still looks west"},
       {90,
-       {},
-       {{0, 0},
-        {-1, 0},
-        {-2, 0},
-        {-3, 0},
-        {-1, -1},
-        {-2, -1},
-        {-3, -1},
-        {-1, 1},
-        {-2, 1},
-        {-3, 1},
-        {-2, -2},
-        {-3, -2},
-        {-2, 2},
-        {-3, 2}},
-       "facing west: the cone turned"},
+       {{-1, 1}},
+       {{0, 0}, {-1, 0}, {-2, 0}, {-3, 0}, {-1, -1}, {-2, -1}, {-3, -1}, {-1, 1}, {-2, -2}, {-3, -2}},
+       "facing west, a wall ahead on the left closes its column and the outer one"},
   };
   for (const Case& c : cases) {
     HandWindow h;

@@ -36,6 +36,12 @@ TEST_F(PlayerEffects, SumsPerCategory) {
   EXPECT_EQ(player.SumEffects(9, 0, "BASE_ROT", nullptr), 0);  // names compare byte for byte
   EXPECT_EQ(player.SumEffects(9, 0, nullptr, nullptr), 0);
   EXPECT_EQ(player.SumEffects(1, 7, nullptr, nullptr), 4);
+  // Kind 34 resists one spell and kind 35 fortifies one: each sums in its own category, by name.
+  player.AddEffect(kSourceItem, nullptr, 130, 0, 34, 0, "base_fireball");
+  player.AddEffect(kSourceItem, nullptr, -115, 0, 35, 0, "base_fireball");
+  EXPECT_EQ(player.SumEffects(13, 0, "base_fireball", nullptr), 30);
+  EXPECT_EQ(player.SumEffects(14, 0, "base_fireball", nullptr), -15);
+  EXPECT_EQ(player.SumEffects(13, 0, "base_heal", nullptr), 0);
   EXPECT_EQ(player.SumEffects(1, 8, nullptr, nullptr), 0);
   EXPECT_EQ(player.SumEffects(24, 0, nullptr, nullptr), 0);
   EXPECT_STREQ(SPlayer::CategoryName(23), "Poison");
@@ -201,6 +207,8 @@ TEST_F(PlayerEffects, MaximaCapacityAndResistances) {
   for (const Row& r : sober) EXPECT_EQ(r.value, r.expected) << r.what;
   EXPECT_TRUE(b[0] && b[1] && b[3] && b[4]);
   EXPECT_FALSE(b[2]);  // no paralysis entry, sober
+  player.AddEffect(kSourceItem, nullptr, 190, 0, 22, 0, nullptr);  // Resist magic now 90
+  EXPECT_EQ(player.GetMagicResistance(), 100) << "magic, capped";
   player.race = 1;
   EXPECT_EQ(player.GetMaxHp(), 127);  // the undead race counts Fortify unholy, not Fortify hp
   bool display = false;

@@ -191,13 +191,24 @@ TEST(ScriptGlobals, PassingTimeToATimeOfDay) {
   } cases[] = {
       {"7pm", 19 * 60},    {"12am", 1440},      {"1159am", 11 * 60 + 59}, {"11:30am", 11 * 60},  // reads as 11
       {"1199pm", 10 * 60}, {"1260am", 10 * 60}, {"1160", 10 * 60},        {"-5pm", 10 * 60},    {"2359pm", 10 * 60},
-      {"99pm", 10 * 60},   {"0am", 1440},       {"12", 10 * 60},  // two characters: too short
+      {"99pm", 10 * 60},   {"0am", 1440},       {"12", 10 * 60},      // two characters: too short
+      {"1300", 10 * 60},   {"1300pm", 10 * 60}, {"1300am", 10 * 60},  // refused before "am" takes 1200 off
   };
+  SPlayer& player = w.core().player;
   for (const auto& c : cases) {
     s.window.minutes = 10 * 60;
+    s.rainIntensity = 400;  // passing any time at all draws the weather anew
+    player.ClearEffects();
+    player.AddEffect(kSourceItem, nullptr, 5, 200, 5, 0, nullptr);
     ASSERT_EQ(w.Run(std::string("passtimeto(\"") + c.text + "\");"), 0u);
     EXPECT_EQ(s.window.minutes, c.to) << c.text;
+    if (c.to != 10 * 60) continue;
+    // A refused time passes nothing: the weather and the player's effects stand as they were.
+    EXPECT_EQ(s.rainIntensity, 400) << c.text;
+    ASSERT_EQ(player.effects[3].Count(), 1) << c.text;
+    EXPECT_EQ(player.effects[3][0]->duration, 201) << c.text;
   }
+  player.ClearEffects();
   // Days, hours and minutes at once; a negative part passes nothing of itself.
   s.window.minutes = 100;
   ASSERT_EQ(w.Run("passtime(1, 2, 3); passtime(-1, -1, 5); passtime(0, 0, -100);"), 0u);
