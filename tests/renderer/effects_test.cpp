@@ -133,6 +133,30 @@ TEST(RendererImages, CeilingsAndCellsOutsideTheMap) {
   }
 }
 
+TEST(RendererImages, CellsJustPastEachEdgeOfTheMapAreDrawnAsOutside) {
+  // The 9 x 9 field's column 9 and row 9 are as far outside as column and row -1: each gets the fog-coloured
+  // ground of a cell outside the map, never the floor of a cell of the grid.
+  struct Case {
+    double camX, camY, angle;
+    i32 x, y;
+  } cases[] = {
+      {8.5, 4.5, 0, 9, 2},    // the column at the map's width
+      {4.5, 7.5, 180, 4, 9},  // the row at the map's height
+      {0.5, 4.5, 0, -1, 2},
+      {4.5, 1.5, 0, 4, -1},
+  };
+  for (const Case& c : cases) {
+    Scene sc(Field(240, 180, c.camX, c.camY, c.angle));
+    Prepared p(sc);
+    p.r->EmitOutsideCell(c.x, c.y);
+    const KC outside = p.KindsAndClasses();
+    ASSERT_EQ(outside, (KC{{0, 2}})) << c.x << "," << c.y;
+    p.Clear();
+    p.r->EmitCell(c.x, c.y);
+    EXPECT_EQ(p.KindsAndClasses(), outside) << c.x << "," << c.y;
+  }
+}
+
 TEST(RendererImages, ShapeTable) {
   const RenderShapes::Table& t = RenderShapes::Get();
   EXPECT_EQ(t.shapes[0].faceCount, 0);

@@ -501,6 +501,18 @@ TEST_F(Maps, FrameRunsAnimationClassBytesAndAlwaysNeededSounds) {
   EXPECT_TRUE(overlayOnly->animated);
   EXPECT_FALSE(block->animated);
   EXPECT_TRUE(torchBlock->animated);
+  // These classes are refreshed every frame even without a frame run: animated textures, doors, teleports,
+  // stairs, walls of force, animated blocks, and traps, whose spikes move; a tree is not.
+  SMapObjectTypeTable imageless;
+  const std::pair<u32, bool> classes[] = {{3, true},  {20, true}, {22, true}, {25, true}, {33, true},
+                                          {37, true}, {41, true}, {42, true}, {26, false}};
+  for (const auto& c : classes) MakeType(imageless, "base_still", c.first);
+  imageless.ResolveNames(images, images.ImageFlags());
+  for (const auto& [classNumber, animated] : classes) {
+    const SMapObjectType* t = imageless.FirstOfClass(u8(classNumber));
+    ASSERT_NE(t, nullptr) << classNumber;
+    EXPECT_EQ(t->animated, animated) << classNumber;
+  }
   SMapObjectTypeTable cityDoors;
   SMapObjectType* cityDoor = MakeType(cityDoors, "base_cdoor", 11, {a, b});
   cityDoor->placement[2] = 9;

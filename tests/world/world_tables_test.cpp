@@ -47,23 +47,30 @@ Bytes Wave(u32 frames) {
   return w;
 }
 
-// The sound block of one sound, "bsnd_water": the block's header and the sound's record with its wave.
-std::vector<Bytes> WaterSoundBlock() {
+// A sound block of the named sounds alone: the block's header, then each sound's record with its wave.
+std::vector<Bytes> SoundBlock(const std::vector<const char*>& names) {
   const u32 v = 114;
-  SResource loop;
-  loop.name.Set("bsnd_water");
-  Bytes record = Rec(v, [&](SStream& s) { loop.SerializeHeader(s, v); });
-  const Bytes wave = Wave(2000);
-  record.insert(record.end(), wave.begin(), wave.end());
-  const Bytes header = Rec(v, [](SStream& s) {
+  const Bytes header = Rec(v, [&](SStream& s) {
     s.SerializeMarker(',');
-    u16 a = 0, b = 0, c = 1;
+    u16 a = 0, b = 0, c = u16(names.size());
     s.SerializeU16(a);
     s.SerializeU16(b);
     s.SerializeU16(c);
   });
-  return {header, record};
+  std::vector<Bytes> block = {header};
+  const Bytes wave = Wave(2000);
+  for (const char* name : names) {
+    SResource sound;
+    sound.name.Set(name);
+    Bytes record = Rec(v, [&](SStream& s) { sound.SerializeHeader(s, v); });
+    record.insert(record.end(), wave.begin(), wave.end());
+    block.push_back(record);
+  }
+  return block;
 }
+
+// The sound block of one sound, "bsnd_water".
+std::vector<Bytes> WaterSoundBlock() { return SoundBlock({"bsnd_water"}); }
 }  // namespace
 
 using WorldTables = WorldFixture;
@@ -607,6 +614,64 @@ TEST_F(WorldTables, SoundAndModuleHeadsOfEachVersion) {
 
 #include "os/headless/MemoryRegistry.h"
 #include "os/headless/SimWaveOut.h"
+
+// Every sound a monster base type or a map-object type names, its last one as well, stays out of the
+// world-wide preload and is loaded only while a map needs it; a sound nobody names stays for the whole world.
+TEST_F(WorldTables, NamedSoundsAreLoadedOnlyForTheMapsThatNeedThem) {
+  const char* const wind = "bsnd_wind";
+  const char* const bat = "bsnd_bat";
+  const char* const rats[4] = {"bsnd_rat1", "bsnd_rat2", "bsnd_rat3", "bsnd_rat4"};
+  const char* const bells[3] = {"bsnd_bellhum", "bsnd_bellopen", "bsnd_bellclose"};
+  auto spec = Spec("bsnd");
+  spec.blocks[kBlockSounds] = SoundBlock({wind, bat, rats[0], rats[1], rats[2], rats[3], bells[0], bells[1], bells[2]});
+  Save(spec, "Sound");
+  ASSERT_EQ(modules.OpenArchive("Sound"), SArchiveResult::kOpened) << modules.LastError();
+
+  auto* rat = new SMonsterBaseType;
+  rat->name.Set("bres_rat");
+  rat->sound1 = rats[0];
+  rat->sound2 = rats[1];
+  rat->sound3 = rats[2];
+  rat->sound4 = rats[3];
+  auto* batType = new SMonsterBaseType;
+  batType->name.Set("bres_bat");
+  batType->sound1 = bat;
+  monsters.baseTypes.Add(rat);
+  monsters.baseTypes.Add(batType);
+  SMapObjectTypeTable objectTypes;
+  SMapObjectType* bell = SMapObjectType::Create(&objectTypes, 3);
+  ASSERT_NE(bell, nullptr);
+  bell->name.Set("bres_bell");
+  for (int i = 0; i < 3; ++i) bell->texts[i + 1] = bells[i];
+  objectTypes.AddType(bell);
+  tables[kBlockMapObjectTypes] = &objectTypes;
+
+  auto expectLoaded = [&](const std::vector<const char*>& loaded, const char* when) {
+    for (SResource* r : sounds.sounds) {
+      const bool want = std::any_of(loaded.begin(), loaded.end(), [&](const char* n) { return r->name.Equals(n); });
+      EXPECT_EQ(r->IsLoaded(), want) << r->name.Text() << " " << when;
+    }
+  };
+  sounds.PreloadGlobalSounds();
+  for (SResource* r : sounds.sounds) EXPECT_EQ(r->global, r->name.Equals(wind) ? 1 : 0) << r->name.Text();
+  expectLoaded({wind}, "after the preload");
+
+  // A map with the bell and rats, but no bats.
+  sounds.ClearNeededFlags();
+  bell->MarkNeeded(&sounds);
+  rat->MarkSoundsNeeded(sounds);
+  sounds.ReleaseUnneededSounds();
+  sounds.LoadNeededSounds();
+  expectLoaded({wind, rats[0], rats[1], rats[2], rats[3], bells[0], bells[1], bells[2]}, "on the rats' map");
+
+  // The next map has bats alone.
+  sounds.ClearNeededFlags();
+  batType->MarkSoundsNeeded(sounds);
+  sounds.ReleaseUnneededSounds();
+  sounds.LoadNeededSounds();
+  expectLoaded({wind, bat}, "on the bats' map");
+  tables[kBlockMapObjectTypes] = &types;
+}
 
 // With a sound manager over the headless wave-out: sounds and songs play by name, and a sound released
 // per map first stops the channel still looping its data.
