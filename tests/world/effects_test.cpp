@@ -115,6 +115,7 @@ TEST_F(Effects, EnchantingStorageAndPrice) {
     i32 storage, price;
   } cases[] = {
       {15, 150, 0, nullptr, 0, 2, 500, 5000},
+      {16, 150, 0, nullptr, 0, 2, 750, 5000},  // paralysis resistance stores more than poison
       {25, 20, 2, nullptr, 0, 3, 2250, 4120 * 5},
       {25, 20, 2, nullptr, 0, 15, 2250, 4120 * 5 / 2},  // missiles halve the price
       {3, 20, 0, nullptr, 0, 6, 50, 100 * 2 / 3},       // potions take two thirds

@@ -63,14 +63,17 @@ class Items : public RulesFixture {
       for (SItemType* type : t.types) out.push_back(Rec(v, [&](SStream& s) { type->Serialize(s, v); }));
     return out;
   }
-  // A source table: a picture, a first-person picture with a frame the archive lacks, a picture record,
-  // and types of several classes.
+  // A source table: two pictures, a first-person picture with a frame the archive lacks, a picture record
+  // naming a picture in each of its first two texts, and types of several classes.
   void FillSource(SItemTable& src) {
     auto* pic = new SItemPicture;
     pic->name.Set("base_itemsword");
     pic->pictureKind = 0;
     pic->palettes.AddText("base_pal");
     src.pictures.InsertByNameHash(pic);
+    auto* big = new SItemPicture;  // loaded on demand, never preloaded
+    big->name.Set("base_itemswordbig");
+    src.pictures.InsertByNameHash(big);
     auto* fps = new SFpsItem;
     fps->name.Set("base_fpssword");
     fps->kind = 4;
@@ -82,7 +85,7 @@ class Items : public RulesFixture {
     src.fpsItems.InsertByNameHash(fps);
     auto* rec = new SItemTextPicture;
     rec->name.Set("base_picsword");
-    rec->text1 = "base_itemsword";
+    rec->text1 = "base_itemswordbig";
     rec->text2 = "base_itemsword";
     rec->value6 = 777;
     src.textPictures.InsertByNameHash(rec);
@@ -106,7 +109,7 @@ class Items : public RulesFixture {
   }
   std::string OpenWith(SItemTable& src, u32 v, std::vector<std::string> itemList = {}) {
     auto spec = Spec("base", u8(v));
-    for (const char* n : {"base_itemsword", "base_frame1", "base_frame2"})
+    for (const char* n : {"base_itemsword", "base_itemswordbig", "base_frame1", "base_frame2"})
       spec.images.push_back({n, imageenc::Encode(imageenc::MakeChecker(8, 8, 2, 0xF800, 0x001F), 0)});
     spec.blocks[kBlockItems] = Block(src, v);
     spec.itemList = std::move(itemList);
@@ -155,14 +158,17 @@ TEST_F(Items, TableReadsBackAndResolves) {
     items.ResolveNames(images, images.ImageFlags());
     const u16 pictureImage = images.FindImageIndex("base_itemsword");
     EXPECT_NE(pictureImage, 0);
-    EXPECT_EQ(sword->picture, pictureImage);
+    EXPECT_EQ(sword->picture, pictureImage);  // the picture record's second text
     EXPECT_EQ(wand->picture, 0);
     // A frame name the cache lacks keeps its place as image 0, so frame numbers stay in step.
     ASSERT_EQ(fps->frames.Count(), 3u);
     EXPECT_EQ(fps->frames[0], images.FindImageIndex("base_frame1"));
     EXPECT_EQ(fps->frames[1], 0u);
     EXPECT_EQ(fps->frames[2], images.FindImageIndex("base_frame2"));
+    // The record's first text names the picture loaded on demand.
+    EXPECT_FALSE(images.FindImage("base_itemswordbig")->IsResident());
     EXPECT_TRUE(sword->LoadPicture(images));
+    EXPECT_TRUE(images.FindImage("base_itemswordbig")->IsResident());
     EXPECT_FALSE(wand->LoadPicture(images));
     items.LoadItemPictures(images);
     EXPECT_TRUE(images.FindImage("base_itemsword")->IsResident());
@@ -223,9 +229,9 @@ TEST_F(Items, ListsByLevelAndClass) {
 // both lists, a picking shop draws at least one from each.
 TEST_F(Items, ShopStockByLevelAndClass) {
   const std::tuple<const char*, u8, u8> kTypes[] = {
-      {"base_sword3", 1, 3},  {"base_sword4", 1, 4},  {"base_sword5", 1, 5}, {"base_sword6", 1, 6},
-      {"base_potion4", 8, 4}, {"base_potion5", 8, 5}, {"base_card4", 16, 4}, {"base_card5", 16, 5},
-      {"base_card6", 16, 6},  {"base_gem4", 15, 4},
+      {"base_sword3", 1, 3},  {"base_sword4", 1, 4},  {"base_sword5", 1, 5},  {"base_sword6", 1, 6},
+      {"base_potion4", 8, 4}, {"base_potion5", 8, 5}, {"base_card4", 16, 4},  {"base_card5", 16, 5},
+      {"base_card6", 16, 6},  {"base_gem4", 15, 4},   {"base_mortar3", 6, 3}, {"base_mortar4", 6, 4},
   };
   for (auto [name, itemClass, level] : kTypes) items.types.InsertByNameHash(MakeType(name, itemClass, 1, level));
   items.ResolveNames(images, nullptr);
@@ -235,6 +241,7 @@ TEST_F(Items, ShopStockByLevelAndClass) {
     u8 level;
     u16 categories;
     std::set<std::string> stocked;
+    i32 items = -1;  // how many, where the draw fixes it
   } cases[] = {
       {4, 0x80 | 1, {"base_sword4", "base_sword5", "base_potion4", "base_potion5"}},
       {4, 0x4000, {"base_card4", "base_card5"}},
@@ -242,6 +249,8 @@ TEST_F(Items, ShopStockByLevelAndClass) {
       {5, 0x4000 | 0x80 | 1, {"base_card5", "base_potion5", "base_sword5"}},
       {5, 0x4000 | 1, {"base_card5", "base_sword5"}},
       {3, 1, {"base_sword3", "base_sword4"}},
+      // alchemy tools stock one: one tool of the shop's level and one of the level above
+      {3, 32, {"base_mortar3", "base_mortar4"}, 2},
       {0, 0xFFFF, {}},
   };
   for (const Case& c : cases) {
@@ -254,6 +263,9 @@ TEST_F(Items, ShopStockByLevelAndClass) {
     std::set<std::string> stocked;
     for (u32 i = 0; i < shop.GetItemCount(); ++i) stocked.insert(shop.GetItem(i32(i))->type->name.Text());
     EXPECT_EQ(stocked, c.stocked) << "level " << int(c.level) << ", categories " << c.categories;
+    if (c.items >= 0) {
+      EXPECT_EQ(shop.GetItemCount(), c.items) << "level " << int(c.level);
+    }
   }
   rules.items = worldItems;
 }
@@ -314,13 +326,15 @@ TEST_F(Items, InstancesAndSpawning) {
   chest.entries.Add(entry(3, 5, 1, 100));      // names nothing: creates nothing
   chest.entries.Add(entry(0, 6, 3, 100));      // level-only: the axe, the only level-3 type
   chest.entries.Add(entry(0, 2, 0, 100));      // level 0: nothing
+  chest.entries.Add(entry(1, 1, 1, 100, 0));   // a sword at condition 0: broken, not whole
   chest.ResolveEntries(names);
   EXPECT_TRUE(chest.entries[3]->IsUnresolved());
   chest.Fill(src, random);
   EXPECT_TRUE(chest.flags & SItemContainer::kFilled);
-  ASSERT_EQ(chest.GetItemCount(), 12);
-  EXPECT_EQ(chest.CountItemsOfType(sword), 2u);
+  ASSERT_EQ(chest.GetItemCount(), 13);
+  EXPECT_EQ(chest.CountItemsOfType(sword), 3u);
   EXPECT_EQ(chest.GetItem(0)->count, 500);
+  EXPECT_EQ(chest.GetItem(12)->count, 0);
   EXPECT_EQ(chest.CountItemsOfType(src.FindType("base_axe")), 6u);
   for (u32 i = 2; i < 6; ++i) {
     EXPECT_GE(chest.GetItem(i32(i))->count, 10);
@@ -328,7 +342,7 @@ TEST_F(Items, InstancesAndSpawning) {
   }
   // A second fill changes nothing.
   chest.Fill(src, random);
-  EXPECT_EQ(chest.GetItemCount(), 12);
+  EXPECT_EQ(chest.GetItemCount(), 13);
 
   // The same seed spawns the same items.
   SRandom a, b;

@@ -1,6 +1,7 @@
 // Doors and city doors: using a door by its opening method, lock, key, lock picks and trap; the opening
 // and closing animation; the unlock and disarm spells; the render words; the city door's service.
 #include "kinds_fake.h"
+#include "support/MakeEffect.h"
 #include "world/kinds/SMapObjectDoor.h"
 
 #include <gtest/gtest.h>
@@ -423,6 +424,50 @@ TEST(KindsDoors, SpellsReachLevel100WithTheirStrongestEffect) {
   f.door->OnEvent(MapEvent::kSpellHit, nullptr, &f.inst, &f.cell, 2, 2, changed);
   EXPECT_EQ(SMapObjectDoor::LockLevel(&f.inst), 0u);
   EXPECT_EQ(SMapObjectDoor::TrapLevel(&f.inst), 0u);
+}
+
+// A disarming spell of strength K clears a trap of level T when random(K / 10) + 9K / 10 reaches T: the
+// chance is counted over every roll of the range the door asks for.
+TEST(KindsDoors, DisarmSpellActsAtNineTenthsOfItsStrength) {
+  struct Ranges : FakeKindServices {
+    std::vector<i32> asked;
+    i32 Random(i32 n) override {
+      asked.push_back(n);
+      return FakeKindServices::Random(n);
+    }
+  };
+  struct Case {
+    i16 strength;
+    u32 trap;
+    i32 range, cleared;
+  } cases[] = {
+      {50, 50, 5, 0},     // 45 + 0..4 never reaches 50
+      {52, 50, 5, 1},     // 46 + 0..4: one time in five
+      {55, 50, 5, 4},     // 49 + 0..4
+      {50, 40, 5, 5},     // 45 and more always
+      {100, 100, 10, 0},  // 90 + 0..9
+  };
+  for (const Case& c : cases) {
+    i32 cleared = 0;
+    for (i32 roll = 0; roll < c.range; ++roll) {
+      DoorFixture f;
+      Ranges g;
+      g.spells = &f.spells;
+      f.table.services = &g;
+      auto* spell = new SSpell;
+      spell->name.Set("Disarm");
+      spell->effects.Add(MakeEffect(44, c.strength, 4));
+      f.spells.records.InsertByNameHash(spell);
+      g.spell = "Disarm";
+      f.Set(1, 0, c.trap);
+      g.randoms = {roll};
+      bool changed = false;
+      f.door->OnEvent(MapEvent::kSpellHit, nullptr, &f.inst, &f.cell, 2, 2, changed);
+      cleared += SMapObjectDoor::TrapLevel(&f.inst) == 0;
+      EXPECT_EQ(g.asked, std::vector<i32>{c.range}) << c.strength;
+    }
+    EXPECT_EQ(cleared, c.cleared) << "strength " << c.strength << " against level " << c.trap;
+  }
 }
 
 TEST(KindsDoors, CityDoorEntersTheService) {

@@ -65,13 +65,25 @@ TEST(KindsScenery, FlowerYieldsOnlyAMatchingItem) {
     f.flower->BuildCell(&inst, &f.cell, record, gLight);
     EXPECT_EQ(record[1], 100);
   }
-  {
+  // Only an ingredient of the flower's own colour: both palettes named alike, or neither.
+  struct Case {
+    const char* itemPalette;
+    bool flowerPalette;
+    bool yields;
+  } cases[] = {
+      {"blue", true, true},   {"red", true, false},   {nullptr, false, true},
+      {"blue", false, false}, {nullptr, true, false},
+  };
+  for (const Case& c : cases) {
     FlowerFixture f;
-    f.game.itemPalettes["petal"] = "red";  // drawn with another palette
-    EXPECT_EQ(f.flower->FindHarvestItem(&f.cell), nullptr);
-    f.game.itemPalettes.clear();  // no palette on either side matches
-    f.cell.centrePalette = nullptr;
-    EXPECT_NE(f.flower->FindHarvestItem(&f.cell), nullptr);
+    f.game.itemPalettes.clear();
+    if (c.itemPalette) f.game.itemPalettes["petal"] = c.itemPalette;
+    if (!c.flowerPalette) f.cell.centrePalette = nullptr;
+    SItemType* found = f.flower->FindHarvestItem(&f.cell);
+    EXPECT_EQ(found != nullptr, c.yields) << (c.itemPalette ? c.itemPalette : "-") << " " << c.flowerPalette;
+    if (found) {
+      EXPECT_EQ(found->itemClass, 7);  // the ingredient, not the like-named armour before it
+    }
   }
 }
 

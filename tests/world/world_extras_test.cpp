@@ -68,11 +68,12 @@ TEST_F(WorldExtras, AlchemyRecipesFromIngredients) {
   ASSERT_EQ(OpenBase(spec), "");
   ASSERT_EQ(rules.alchemy.Count(), 2);
 
-  SEffectList herb, root, empty;
+  SEffectList herb, root, moss, empty;
   herb.Add(MakeEffect(3, 0, 4));
   herb.Add(MakeEffect(15, 0, 4));
   root.Add(MakeEffect(9, 0, 4));
   root.Add(MakeEffect(2, 0, 4, 4));
+  moss.Add(MakeEffect(2, 0, 4, 3));  // fortifies another attribute
   struct Case {
     std::vector<const SEffectList*> ingredients;
     i32 skill;
@@ -85,6 +86,8 @@ TEST_F(WorldExtras, AlchemyRecipesFromIngredients) {
       {{&herb, &root}, 29, {{"base_mixed", true}}},
       {{&herb, &root}, 30, {{"base_mixed", false}}},
       {{&root, &herb}, 30, {{"base_mixed", false}}},
+      // a Fortify attribute requirement takes only its own attribute
+      {{&herb, &moss}, 100, {}},
       {{&empty, nullptr, &root}, 100, {}},
   };
   for (const Case& c : cases) {
@@ -107,15 +110,17 @@ TEST_F(WorldExtras, PotionStrengthBySkill) {
   std::unique_ptr<SAlchemyRecipe> r(Recipe("base_r", {}, 20, 40));
   struct Case {
     u8 kind;
+    i32 skill;
     i16 base, duration;
-  } cases[] = {{15, 140, 20}, {5, 40, 20}, {3, 40, 0}, {4, 0, 0}, {31, 7, 9}};
+  } cases[] = {{15, 50, 140, 20}, {5, 50, 40, 20},  {3, 50, 40, 0},  {4, 50, 0, 0},
+               {31, 50, 7, 9},    {20, 50, 40, 20}, {20, 55, 42, 21}};  // every skill point counts, not only tens
   for (const Case& c : cases) {
     SEffectList potion;
     potion.Add(MakeEffect(c.kind, 7, 4, 0, nullptr, 0, 9));
     potion.Add(MakeEffect(3, 7, 4));
-    r->ApplyToPotion(potion, 50);
-    EXPECT_EQ(potion.Entry(0)->base, c.base) << int(c.kind);
-    EXPECT_EQ(potion.Entry(0)->duration, c.duration) << int(c.kind);
+    r->ApplyToPotion(potion, c.skill);
+    EXPECT_EQ(potion.Entry(0)->base, c.base) << int(c.kind) << " at skill " << c.skill;
+    EXPECT_EQ(potion.Entry(0)->duration, c.duration) << int(c.kind) << " at skill " << c.skill;
     EXPECT_EQ(potion.Entry(1)->base, 7);  // only the first entry
   }
   SString text;
@@ -173,10 +178,19 @@ TEST_F(WorldExtras, AbilitiesGrantAndDescribe) {
     back->DescribeAll(rules, text);
     EXPECT_STREQ(text.CStr(), "+50% Poison resistance\rbase_heal\rbase_drain\r+5 Protection Magic") << mode;
   }
-  hooks.mode = 6;  // compact: short forms
-  back->DescribeRange(rules, text, 0, 1);
-  EXPECT_STREQ(text.CStr(), "+50% Poison res.");
-  hooks.mode = 5;  // the shortest forms
-  back->DescribeRange(rules, text, 1, 9);
-  EXPECT_STREQ(text.CStr(), "base_heal spell\rbase_drain spell\r+5 Prot. Magic");
+  struct Range {
+    i32 mode;
+    u32 first, last;
+    const char* text;
+  } ranges[] = {
+      {6, 0, 1, "+50% Poison res."},  // compact: short forms
+      {6, 1, 9, "base_heal\rbase_drain\r+5 Prot. Magic"},
+      {5, 1, 9, "base_heal spell\rbase_drain spell\r+5 Prot. Magic"},  // the shortest forms
+      {8, 1, 9, "base_heal spell\rbase_drain spell\r+5 Prot. Magic"},
+  };
+  for (const Range& r : ranges) {
+    hooks.mode = r.mode;
+    back->DescribeRange(rules, text, r.first, r.last);
+    EXPECT_STREQ(text.CStr(), r.text) << "mode " << r.mode;
+  }
 }
