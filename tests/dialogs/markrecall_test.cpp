@@ -8,9 +8,10 @@
 
 namespace {
 
+// The player stands where column and row differ, so that the two cannot be swapped unseen.
 struct MarkGame : DialogGame {
   explicit MarkGame(bool sound = false) : DialogGame(sound) {
-    EXPECT_TRUE(Enter("base_dungeon2", 3, 3, 90));
+    EXPECT_TRUE(Enter("base_dungeon2", 3, 4, 90));
     player().markedPositions.DeleteAll();
     player().attributes[4] = 14;
   }
@@ -41,7 +42,7 @@ TEST(MarkRecall, IntelligenceGivesTheEntriesAndMarkingFillsAndOverwritesThem) {
   const SMarkedPosition* p = g.player().GetMarkedPosition(1);
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(p->column, 3);
-  EXPECT_EQ(p->row, 3);
+  EXPECT_EQ(p->row, 4);
   EXPECT_EQ(p->facing, 1);
   ASSERT_TRUE(g.Settle());
   EXPECT_TRUE(g.Told("Position has been marked."));
@@ -94,7 +95,7 @@ TEST(MarkRecall, RecallMovesThePlayerToTheMarkedCellAndFacing) {
   ASSERT_NE(map, nullptr);
   EXPECT_STREQ(map->name.Text(), "base_dungeon2");
   EXPECT_EQ(g.state().window.playerX, 3);
-  EXPECT_EQ(g.state().window.playerY, 3);
+  EXPECT_EQ(g.state().window.playerY, 4);
   EXPECT_EQ(g.state().facing, 90);
 }
 

@@ -367,6 +367,20 @@ TEST_F(SaveRecord, EquipmentThatFitsNoSlotStaysCarried) {
   delete gone;
 }
 
+// An item equipped from the pack's first place is saved as position 0, which is a place and not "none":
+// it is still equipped after the load, beside one equipped from a later place.
+TEST_F(SaveRecord, AnItemEquippedFromTheFirstPlaceStaysEquipped) {
+  Carry(sword, true);
+  Carry(potion);
+  Carry(boots, true);
+  const std::string equipped = Dump(player);
+  ASSERT_NE(equipped.find("equipped 5:0 11:2\n"), std::string::npos) << equipped;
+  Save(116);
+  player.ClearLists();
+  ASSERT_TRUE(Load(116));
+  EXPECT_EQ(Dump(player), equipped);
+}
+
 // A damaged record is refused, not clamped.
 TEST_F(SaveRecord, DamagedRecordsAreRefused) {
   auto effect = [&](u8 sourceType, u8 category) {
