@@ -49,6 +49,13 @@ TEST(GameCore, DirectionTablesRunClockwiseFromNorth) {
   EXPECT_EQ(*xs.begin(), 8192);
   EXPECT_EQ(*xs.rbegin(), 7 * 8192);
   EXPECT_EQ(SGameCore::kGroupOffsetX[1], 5 * 8192);
+  // Spot by spot, in eighths: across the cell 1, 5, 3, 7, 2, 6, 4 (spot 3 near the east edge, spot 4 near
+  // the west one), down it 1 to 7.
+  const i32 eighthsX[7] = {1, 5, 3, 7, 2, 6, 4};
+  for (int spot = 0; spot < 7; ++spot) {
+    EXPECT_EQ(SGameCore::kGroupOffsetX[spot], eighthsX[spot] * 8192) << spot;
+    EXPECT_EQ(SGameCore::kGroupOffsetY[spot], (spot + 1) * 8192) << spot;
+  }
 }
 
 TEST(GameCore, DisplayModeFamilies) {

@@ -132,6 +132,23 @@ TEST(RendererEmitters, FloorKindFollowsTheLayersOfItsFloorType) {
     e.Cell(sc, 1, 1, true, false);
     EXPECT_EQ(e.Count(c.kind, 2), 1) << c.cell;
   }
+  // The overlay object (render type 6) gives its image (word 1) and that image's palette (word 8): as the
+  // second layer of a kind 4 floor, the third of a kind 5. Its other image and palette words hold decoys.
+  for (Case c : {Case{'4', 4}, Case{'5', 5}}) {
+    scene::Scene sc(Looking({"...", std::string(".") + c.cell + ".", "..."}, 1.5, 2.9, 0));
+    std::vector<u16> overlay(31, 0);
+    overlay[0] = 6;
+    overlay[1] = scene::kOverlay;
+    overlay[2] = scene::kWindow;
+    for (int w = 8; w <= 14; ++w) overlay[size_t(w)] = u16(30 + w);
+    sc.SetCell(1, 1, 1, sc.AddObject(overlay));
+    Emitted e;
+    e.Cell(sc, 1, 1, true, false);
+    ASSERT_EQ(e.Count(c.kind, 2), 1) << c.cell;
+    const int layer = c.kind - 3;
+    EXPECT_EQ(e.r->polygons[0].textures[layer], scene::kOverlay) << c.cell;
+    EXPECT_EQ(e.r->polygons[0].palettes[layer], 38) << c.cell;
+  }
   // A third layer without a second one still makes kind 3; no floor type, or a wall block, no floor.
   scene::Scene sc(Looking({"...", "...", "..."}, 1.5, 2.9, 0));
   std::vector<u16> types(sc.view.floorTypes, sc.view.floorTypes + 5 * RenderWords::kFloorTypeWords);

@@ -279,6 +279,19 @@ TEST(RendererFill, PitSideShadesFromFogToTexture) {
   SRenderer::FillKind8(up.s, 4, q.v, tex.t, q.c, q.l, fog);
   const i32 step = (1024 << 4) / 528;
   for (i32 y = 0; y < 33; ++y) EXPECT_EQ(up.at(0, y), Spans::Fog(0, fog, std::min(32, (y * step) >> 5))) << y;
+  // Receding from depth 1000 to 3000, full light along the top and half along the bottom: each crossing's
+  // light is the corners' lights weighted by the depths, so the half light holds along the whole bottom
+  // edge and every column shades exactly like the one seen straight on.
+  Canvas far(24, 40);
+  Quad r(0, 0, 320, 528, 1000, 3000);
+  for (STexCoord& c : r.c) c = {0, 0};
+  r.l[0] = r.l[1] = 128;
+  r.l[2] = r.l[3] = 64;
+  SRenderer::FillKind8(far.s, 4, r.v, tex.t, r.c, r.l, fog);
+  const i32 half = ((512 - 1024) << 4) / 528;
+  for (i32 x = 0; x < 20; ++x)
+    for (i32 y = 0; y < 33; ++y)
+      ASSERT_EQ(far.at(x, y), Spans::Fog(0, fog, std::min(32, (1024 + y * half) >> 5))) << x << "," << y;
 }
 
 TEST(RendererSpans, FogBlendEnds) {
@@ -435,7 +448,8 @@ TEST(RendererFill, FloorTextureRowsAre256TexelsWhateverTheWidth) {
 
 TEST(RendererFill, ColourKeyOfEachKeyedFiller) {
   // 4 x 4 texels. Format 0: index 0 is a real colour in the palette, index 1 is 0xFFFF. Format 1: block 0
-  // (left half) and block 1 (right half, a real colour).
+  // (left half) and block 1 (right half, a real colour). Format 2: block 0 and block 256, whose number
+  // needs both of its bytes.
   std::vector<u16> f0 = {0x0000, 4, 4, 0};
   const u8 idx[16] = {0, 1, 2, 2, 0, 1, 2, 2, 0, 1, 2, 2, 0, 1, 2, 2};
   for (int i = 0; i < 8; ++i) f0.push_back(u16(idx[2 * i] | idx[2 * i + 1] << 8));
@@ -443,7 +457,10 @@ TEST(RendererFill, ColourKeyOfEachKeyedFiller) {
   f0.resize(f0.size() + 253, 0);
   std::vector<u16> f1 = {0x0001, 4,      4,      0,      0x0100, 0x0100, 0x1111,
                          0x1111, 0x1111, 0x1111, 0x3333, 0x3333, 0x3333, 0x3333};
-  const SSpanTexture t0 = FromRecord(f0), t1 = FromRecord(f1);
+  std::vector<u16> f2 = {0x0002, 4, 4, 0, 0x0000, 0x0100, 0x0000, 0x0100};
+  f2.resize(f2.size() + 257 * 4, 0x1111);
+  std::fill(f2.end() - 4, f2.end(), u16(0x4444));
+  const SSpanTexture t0 = FromRecord(f0), t1 = FromRecord(f1), t2 = FromRecord(f2);
   // A screen-aligned 4 x 4 pixel quad showing the texture one texel per pixel.
   Quad q(0, 0, 64, 64, 1000, 1000);
   q.c[0] = {0, 0};
@@ -467,9 +484,14 @@ TEST(RendererFill, ColourKeyOfEachKeyedFiller) {
       {kRotated, 1, {0x1234, 0x1234, 0x3333, 0x3333}},
       {k12, 0, {0x0F0F, 0xFFFF, 0x2222, 0x2222}},  // the sky is not keyed: 0xFFFF is white
       {k12, 1, {0x1111, 0x1111, 0x3333, 0x3333}},
+      {k11, 2, {0x1234, 0x1234, 0x4444, 0x4444}},
+      {k13, 2, {0x1234, 0x1234, 0x4444, 0x4444}},
+      {k14, 2, {0x1234, 0x1234, 0x4444, 0x4444}},
+      {kRotated, 2, {0x1234, 0x1234, 0x4444, 0x4444}},
+      {k12, 2, {0x1111, 0x1111, 0x4444, 0x4444}},
   };
   for (const Case& c : cases) {
-    const SSpanTexture& t = c.format ? t1 : t0;
+    const SSpanTexture& t = c.format == 2 ? t2 : c.format ? t1 : t0;
     Canvas cv(6, 6);
     switch (c.filler) {
       case k11: SRenderer::FillKind11(cv.s, 4, q.v, t, q.c, q.l, 0); break;

@@ -636,6 +636,52 @@ TEST(RendererObjects, OverlayOnEachEdgeLiesFlatOnItsWall) {
   }
 }
 
+TEST(RendererObjects, OverlayFlatOnAWallIsClippedLinearlyAtTheViewsEdges) {
+  // A wide overlay flat on the north wall, seen at a grazing angle: it recedes steeply and runs off the
+  // left or the right edge of the view. It is filled linearly on the screen (kind 13), so the vertices that
+  // clipping adds on the edge take the coordinates lying linearly between the projected corners; the
+  // perspective-correct ones would lie a tenth of the image away.
+  struct Case {
+    double angle, x, y;
+    bool left;
+  } const cases[] = {{280, 3.1, 3.65, true}, {80, 3.9, 3.65, false}};
+  auto r = std::make_unique<SRenderer>();
+  for (const Case& c : cases) {
+    Options o;
+    o.rows = std::vector<std::string>(7, ".......");
+    o.camX = c.x;
+    o.camY = c.y;
+    o.angleDegrees = c.angle;
+    Scene sc(o);
+    std::vector<u16> face(36, 0);
+    face[0] = Place(16, 1, 4);
+    face[4] = kTree;
+    face[8] = kArch;
+    sc.SetCell(3, 3, 2, sc.AddWallFace(face));
+    sc.PrepareToEmit(*r);
+    r->EmitCellLayer(3, 3, 0);
+    ASSERT_EQ(r->drawCount, 1) << c.angle;
+    const SRenderPolygon& p = r->polygons[0];
+    ASSERT_EQ(p.kind, 13) << c.angle;
+    // The quad's top corners before clipping, projected: the edge's crossing lies at fraction s between them.
+    SRenderer::ClipVertex a, b;
+    r->Project(r->clipIn[0], a);
+    r->Project(r->clipIn[1], b);
+    const i32 edge = c.left ? 0 : r->viewRight;
+    const double s = double(edge - a.x) / double(b.x - a.x);
+    const double linear = a.u + s * (b.u - a.u);
+    const double perspective = ((1 - s) * a.u / a.z + s * b.u / b.z) / ((1 - s) / a.z + s / b.z);
+    ASSERT_GT(std::abs(linear - perspective), 100.0) << c.angle;
+    int onEdge = 0;
+    for (u32 k = 0; k < p.vertexCount; ++k) {
+      if (r->vertices[p.firstVertex + k].x != edge) continue;
+      ++onEdge;
+      EXPECT_NEAR(r->coords[p.firstCoord + k].u, linear, 2.0) << c.angle << " vertex " << k;
+    }
+    EXPECT_EQ(onEdge, 2) << c.angle;
+  }
+}
+
 TEST(RendererObjects, CeilingsAndShapesTakeTheLightOfTheirStorey) {
   // Cell (3, 1) of a field seen from eight cells south: its cell word 11 is 1024, its cell-side word 2 (the
   // upper storey's light) 3000. The upper ceiling and a shape on an upper wall block take the upper light;
