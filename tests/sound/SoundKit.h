@@ -167,7 +167,8 @@ class TestSpeaker : public audSpeaker {
   using audSpeaker::UseOutputFormat;
 };
 
-// A thread service over the host one that counts the threads alive.
+// A thread service over the host one that counts the threads alive, and can keep a thread made suspended
+// from starting whatever resumes it.
 class CountingThreads : public Os::ThreadService {
  public:
   CountingThreads() : host_(&Os::Threads()) {}
@@ -179,22 +180,40 @@ class CountingThreads : public Os::ThreadService {
     Os::Thread* t = host_->CreateThread(proc, argument, suspended);
     if (t == nullptr) return nullptr;
     ++created;
-    return new Counted(t, &alive);
+    return new Counted(t, this);
+  }
+  // Passes on the resumes held back since holdResumes was set, and holds no more.
+  void ResumeHeld() {
+    holdResumes = false;
+    for (; held_ > 0; --held_) heldThread_->Resume();
   }
   std::atomic<int> created{0};
   std::atomic<int> alive{0};
   bool failNext = false;
+  // While set, Resume is kept back (for one thread at a time) until ResumeHeld.
+  bool holdResumes = false;
 
  private:
   class Counted : public Os::Thread {
    public:
-    Counted(Os::Thread* t, std::atomic<int>* alive) : t_(t), alive_(alive) { ++*alive_; }
+    Counted(Os::Thread* t, CountingThreads* owner) : t_(t), owner_(owner) { ++owner_->alive; }
     ~Counted() override {
+      if (owner_->heldThread_ == this) {
+        owner_->heldThread_ = nullptr;
+        owner_->held_ = 0;
+      }
       delete t_;
-      --*alive_;
+      --owner_->alive;
     }
     void Suspend() override { t_->Suspend(); }
-    void Resume() override { t_->Resume(); }
+    void Resume() override {
+      if (owner_->holdResumes) {
+        owner_->heldThread_ = this;
+        ++owner_->held_;
+        return;
+      }
+      t_->Resume();
+    }
     i32 SuspendCount() const override { return t_->SuspendCount(); }
     void SetPriority(i32 p) override { t_->SetPriority(p); }
     i32 Priority() const override { return t_->Priority(); }
@@ -205,9 +224,11 @@ class CountingThreads : public Os::ThreadService {
 
    private:
     Os::Thread* t_;
-    std::atomic<int>* alive_;
+    CountingThreads* owner_;
   };
   Os::ThreadService* host_;
+  Counted* heldThread_ = nullptr;
+  int held_ = 0;
 };
 
 // The headless wave-out and a counted thread service installed for one test.

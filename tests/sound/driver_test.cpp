@@ -25,10 +25,65 @@ struct Filler {
 
 const audFormat kSpeakerFormat{44100, 18, 1};
 
+// A sync service over the host one that watches the semaphores it makes: the maximum asked for, the
+// highest count reached and the counts refused.
+class WatchedSync : public Os::SyncService {
+ public:
+  WatchedSync() : host_(&Os::Sync()) {}
+  Os::Event* CreateEvent(bool manualReset, bool initiallySet) override {
+    return host_->CreateEvent(manualReset, initiallySet);
+  }
+  Os::CriticalSection* CreateCriticalSection() override { return host_->CreateCriticalSection(); }
+  Os::Semaphore* CreateSemaphore(i32 initial, i32 most) override {
+    Os::Semaphore* s = host_->CreateSemaphore(initial, most);
+    if (s == nullptr) {
+      return nullptr;
+    }
+    maximum = most;
+    return new Watched(s, this);
+  }
+  std::atomic<i32> maximum{0};
+  std::atomic<i32> highest{0};
+  std::atomic<i32> refused{0};
+
+ private:
+  class Watched : public Os::Semaphore {
+   public:
+    Watched(Os::Semaphore* s, WatchedSync* owner) : s_(s), owner_(owner) {}
+    ~Watched() override { delete s_; }
+    bool Release(i32 count) override {
+      if (!s_->Release(count)) {
+        owner_->refused += count;
+        return false;
+      }
+      const i32 now = s_->Count();
+      if (now > owner_->highest) {
+        owner_->highest = now;  // releases come from the device's callback, one at a time
+      }
+      return true;
+    }
+    bool Wait(u32 ms) override { return s_->Wait(ms); }
+    i32 Count() const override { return s_->Count(); }
+
+   private:
+    Os::Semaphore* s_;
+    WatchedSync* owner_;
+  };
+  Os::SyncService* host_;
+};
+
 class Driver : public SimAudio {
  protected:
+  void SetUp() override {
+    SimAudio::SetUp();
+    Os::InstallSync(nullptr);
+    sync = std::make_unique<WatchedSync>();
+    Os::InstallSync(sync.get());
+  }
   void TearDown() override {
+    threads->holdResumes = false;  // a test that stopped early may still hold the feeder back
     driver.Close();
+    Os::InstallSync(nullptr);
     SimAudio::TearDown();
   }
   i32 Open(const audFormat& format = kSpeakerFormat, u32 frames = 7938) {
@@ -41,6 +96,7 @@ class Driver : public SimAudio {
     for (size_t at = 0; at < bytes.size(); at += driver.BlockLength()) out.push_back(bytes[at]);
     return out;
   }
+  std::unique_ptr<WatchedSync> sync;  // outlives the driver and its semaphore
   audWinMM driver;
   Filler filler;
 };
@@ -143,6 +199,23 @@ TEST_F(Driver, FeederRefillsInRingOrderOnePerCompletedBlock) {
   ASSERT_TRUE(sim.WaitForWrites(6 + 21));
   EXPECT_EQ(PlayedBlocks(), expected);
   EXPECT_EQ(filler.calls.load(), 21u);
+}
+
+TEST_F(Driver, EveryBlockReturnedBeforeTheFeederRunsIsRefilled) {
+  ASSERT_EQ(Open(), 0);  // 6 blocks
+  // The feeder, made suspended, stays unstarted through Resume while the device plays all it holds.
+  threads->holdResumes = true;
+  driver.Resume();
+  EXPECT_EQ(driver.FeederThread()->SuspendCount(), 1);
+  ASSERT_EQ(sim.PlayBlocks(6), 6u);
+  EXPECT_EQ(sync->highest.load(), 6);
+  EXPECT_EQ(sync->maximum.load(), 7);  // one above the blocks the device can hand back
+  ASSERT_EQ(sync->refused.load(), 0);  // no completion lost
+  threads->ResumeHeld();
+  ASSERT_TRUE(sim.WaitForWrites(12));
+  EXPECT_EQ(filler.calls.load(), 6u);  // no more blocks have come back since
+  ASSERT_EQ(sim.PlayBlocks(6), 6u);
+  EXPECT_EQ(PlayedBlocks(), (std::vector<int>{0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6}));
 }
 
 TEST_F(Driver, PauseHoldsTheFeederWithoutLosingABlock) {

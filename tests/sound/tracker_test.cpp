@@ -104,10 +104,11 @@ TEST_F(Tracker, FinetuneAndSampleVolumeComeFromTheSample) {
 struct EffectCase {
   const char* what;
   u32 period, effect, param;
-  u32 samples;  // mixed before checking
-  i32 period_;  // expected period (or -1 to skip)
-  i32 step;     // expected step as a period to look up (or -1)
-  i32 volume;   // expected track volume (or -1)
+  u32 samples;     // mixed before checking
+  i32 period_;     // expected period (or -1 to skip)
+  i32 step;        // expected step as a period to look up (or -1)
+  i32 volume;      // expected track volume (or -1)
+  u32 sample = 1;  // 3: a quiet sample, volume 3
 };
 
 TEST_F(Tracker, EffectsWithinARow) {
@@ -129,15 +130,17 @@ TEST_F(Tracker, EffectsWithinARow) {
       {"fine volume down from above 64", 428, 14, 0xB5, 1, -1, -1, 59},
       {"fine volume down", 428, 14, 0xB5, AtTick(0, 2), -1, -1, 59},
       {"fine volume up held at 64", 428, 14, 0xA5, 1, -1, -1, 64},
+      {"fine volume down held at 0", 428, 14, 0xB5, 1, -1, -1, 0, 3},
       {"note delay: not yet", 428, 14, 0xD0, 1, 0, 0, -1},
       {"note delay: sounds on tick 1", 428, 14, 0xD0, AtTick(0, 1), 428, 428, -1},
       {"note delay 2: tick 3", 428, 14, 0xD2, AtTick(0, 3), 428, 428, -1},
       {"note delay 2: not on tick 2", 428, 14, 0xD2, AtTick(0, 2), 0, 0, -1},
   };
+  m.SetSample(3, std::vector<i8>(2000, 64), 3);
   for (const EffectCase& c : cases) {
     SCOPED_TRACE(c.what);
     speaker.StopMusic();
-    m.SetCell(0, 0, 0, 1, c.period, c.effect, c.param);
+    m.SetCell(0, 0, 0, c.sample, c.period, c.effect, c.param);
     Play();
     MixTo(c.samples);
     if (c.period_ >= 0) {
@@ -154,6 +157,7 @@ TEST_F(Tracker, EffectsWithinARow) {
 
 TEST_F(Tracker, SampleOffsetNoteCutAndPortamento) {
   m.SetCell(0, 0, 0, 1, 428, 9, 0x02);
+  m.SetCell(0, 1, 0, 1, 428, 9, 0x00);  // row 1: a new note from the remembered offset
   m.SetCell(0, 0, 1, 1, 428, 14, 0xC0);
   m.SetCell(0, 0, 2, 1, 428, 14, 0xC2);
   m.SetCell(0, 1, 3, 0, 404, 3, 8);  // row 1: glide towards 404
@@ -167,6 +171,7 @@ TEST_F(Tracker, SampleOffsetNoteCutAndPortamento) {
   MixTo(AtTick(0, 3));
   EXPECT_EQ(audLoad(c.tracks[2].effective), 0u);  // cut on the third
   MixTo(AtTick(1, 0));
+  EXPECT_EQ(t0().position, (2u << 20) + 776);
   EXPECT_EQ(c.tracks[3].portaTarget, 404);
   EXPECT_EQ(c.tracks[3].period, 428);  // the row itself does not move the period
   MixTo(AtTick(1, 1));
@@ -174,6 +179,38 @@ TEST_F(Tracker, SampleOffsetNoteCutAndPortamento) {
   MixTo(AtTick(1, 3));
   EXPECT_EQ(c.tracks[3].period, 404);  // 412, then held at the target
   EXPECT_EQ(c.tracks[3].step, StepOf(404));
+}
+
+TEST_F(Tracker, PortamentoGlidesToItsTargetAndStops) {
+  // Row 0 plays a note on sample 4; row 1 glides towards its own period. Speeds that do not divide the
+  // distance pass the target on the last tick unless the glide stops there.
+  struct Case {
+    const char* what;
+    u8 finetune;
+    u32 from, to, speed;
+    i32 start, target, afterTick1, atEnd;  // periods; atEnd after tick 5 of row 1
+  } cases[] = {
+      {"up in pitch", 0, 428, 404, 5, 428, 404, 423, 404},
+      {"down in pitch", 0, 404, 428, 5, 404, 428, 409, 428},
+      {"no earlier target: the note itself, no glide", 0, 428, 0, 8, 428, 428, 428, 428},
+      {"the target takes the sample's finetune", 1, 428, 404, 0xFF, 425, 401, 401, 401},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    speaker.StopMusic();
+    m.SetSample(4, std::vector<i8>(2000, 64), 64, c.finetune);
+    m.SetCell(0, 0, 0, 4, c.from);
+    m.SetCell(0, 1, 0, 0, c.to, 3, c.speed);
+    Play();
+    MixTo(AtTick(1, 0));
+    EXPECT_EQ(t0().period, c.start);
+    EXPECT_EQ(t0().portaTarget, c.target);
+    MixTo(AtTick(1, 1));
+    EXPECT_EQ(t0().period, c.afterTick1);
+    MixTo(AtTick(1, 5));
+    EXPECT_EQ(t0().period, c.atEnd);
+    EXPECT_EQ(t0().step, StepOf(c.atEnd));
+  }
 }
 
 TEST_F(Tracker, CombinedEffectsContinueVibratoAndPortamento) {
@@ -253,10 +290,14 @@ TEST_F(Tracker, JumpsBreaksAndTheEndOfTheSong) {
   } cases[] = {
       {"jump back without loop ends", false, 11, 0, true, 0},
       {"jump back with loop continues", true, 11, 0, false, 0},
+      {"jump to the current order without loop ends", false, 11, 1, true, 0},
+      {"jump to the current order with loop plays it again", true, 11, 1, false, 64},
       {"jump forward", false, 11, 2, false, 2 * 64},
       {"jump past the end without loop ends", false, 11, 254, true, 0},
       {"jump past the end with loop goes to the restart order", true, 11, 254, false, 2 * 64, 2},
       {"jump just past the end with loop", true, 11, 3, false, 0},
+      {"restart byte equal to the song length: order 0", true, 11, 254, false, 0, 3},
+      {"restart byte above the song length: order 0", true, 11, 254, false, 0, 4},
       {"break at the last order ends", false, 13, 0x10, true, 0},
       {"break at the last order loops to the restart", true, 13, 0x10, false, 10},
       {"break row above 63 starts at row 0", false, 13, 0x99, false, 2 * 64},
@@ -379,6 +420,25 @@ TEST_F(Tracker, SongEndsOrRestartsAfterItsLastRow) {
   EXPECT_EQ(ch().GetPosition(), 69u);
   ch().SetPosition(2 * 64);  // past the song: ignored
   EXPECT_EQ(ch().GetPosition(), 69u);
+}
+
+TEST_F(Tracker, ALoopOfOneWordOrLessIsNoLoop) {
+  // 100 bytes at period 428 (776 / 4096 of a byte per output sample): the last byte is read by output
+  // sample 528. Loop start and length are kept in words.
+  struct Case {
+    u32 loopBytes;
+    u32 heard;  // of the first row's output samples
+  } cases[] = {{0, 528}, {2, 528}, {4, kRow}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.loopBytes);
+    speaker.StopMusic();
+    m.SetSample(5, std::vector<i8>(100, 64), 64, 0, 40, c.loopBytes);
+    m.SetCell(0, 0, 0, 5, 428);
+    Play();
+    const std::vector<i16> out = MixTo(kRow);
+    EXPECT_EQ(std::count(out.begin(), out.begin() + c.heard, 64 * 64), c.heard);
+    EXPECT_EQ(std::count(out.begin() + c.heard, out.end(), 0), kRow - c.heard);
+  }
 }
 
 TEST_F(Tracker, VolumeAndPanReachTheTracks) {
@@ -514,6 +574,30 @@ TEST_F(Tracker, MalformedDataPlaysWithoutReadingOutOfBounds) {
   MixSamples(2 * kRow);
   EXPECT_EQ(speaker.MusicChannel(0)->samplesPerTick, 0u);
   EXPECT_TRUE(speaker.MusicChannel(0)->IsPlaying());
+}
+
+TEST_F(Tracker, ASongOf128OrdersPlaysItsLastOrder) {
+  Module big;
+  big.SetSample(1, std::vector<i8>(2000, 64), 64, 0, 0, 2000);
+  std::vector<u8> orders(128, 0);
+  orders[127] = 1;
+  big.SetOrders(orders);
+  big.SetCell(1, 63, 0, 1, 428);  // the last row of the last order
+  const std::vector<u8> file = big.File();
+  audModuleImage image;
+  ASSERT_EQ(image.Parse(file.data(), u32(file.size())), 0);
+  EXPECT_EQ(image.patternCount, 2u);
+  audMusic music;
+  ASSERT_EQ(music.Load(image.header, image.patterns, image.patternCount, &image.samples), 0);
+  ASSERT_EQ(speaker.PlayMusic(&music, 0), 0);
+  audMusicChannel& c = *speaker.MusicChannel(0);
+  EXPECT_EQ(c.GetLength(), 128u * 64u);
+  c.SetPosition(127 * 64 + 63);
+  const std::vector<i16> out = MixSamples(kRow);
+  EXPECT_EQ(c.pattern, 1u);
+  EXPECT_EQ(std::count(out.begin(), out.end(), 64 * 64), kRow);
+  MixSamples(1);
+  EXPECT_TRUE(c.IsFree());
 }
 
 TEST_F(Tracker, ModuleFileImageSplitsIntoParts) {
