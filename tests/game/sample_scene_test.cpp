@@ -16,6 +16,9 @@ TEST(SampleScene, TheTownShowsEveryGroundAndItsWallsJoinByStyle) {
   ASSERT_TRUE(rig.ready);
   ASSERT_TRUE(rig.Enter("base_out0101", 18, 15, 0));
   SStateGame& s = rig.state;
+  // The sample world's maps leave no cell empty: one emptied here shows its map's default ground.
+  s.window.Cell(19, 12)->Clear();
+  s.RebuildCell(19, 12);
   std::set<u16> kinds;
   for (u32 i = 0; i < SSceneTables::kCells; ++i) kinds.insert(s.scene.Cell(i)[RenderCell::kKind]);
   EXPECT_TRUE(kinds.count(54)) << "the default ground";

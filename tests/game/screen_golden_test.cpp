@@ -89,12 +89,18 @@ TEST(GameScreen, TheTownSignIsReadStandingBeforeItsWall) {
          "ferry's pier is east, by the river, and the bridge beside it leads to the East Fields."});
 }
 
-// Where no map lies the world's sea lies: from the town's north edge a player sees the grass end at blue
-// water, on each family of screens and turned.
+// Where no map lies the world's sea lies, and the land ends inside its map: from near the town's north edge
+// a player sees the grass end at the shore of its last row, on each family of screens and turned.
 TEST(GameScreen, TheSeaBeyondTheLandsEdge) {
   Check({240, 320, "base_out0101", 17, 9, 0, "game_sea_north_240x320"});
   Check({480, 640, "base_out0101", 17, 9, 0, "game_sea_north_480x640"});
   Check({320, 240, "base_out0101", 17, 9, 0, "game_sea_north_320x240"});
+}
+
+// The South Road ends inland: a row of trees along its last row, and posts roped across the road itself.
+TEST(GameScreen, TheSouthRoadEndsAtAWoodAndPostsAcrossTheRoad) {
+  Check({240, 320, "base_out0102", 17, 25, 180, "game_road_end_240x320"});
+  Check({480, 640, "base_out0102", 17, 25, 180, "game_road_end_480x640"});
 }
 
 // From the bank beside a bridge: the river two cells wide, the bridge spanning it whole, and the piles in the

@@ -228,6 +228,7 @@ TEST(Step, ARiverIsCrossedByItsBridgeAndNotWaded) {
       {"base_out0102", 17, 15, 270, 17, 15, "off the road's deck eastward"},
       {"base_out0102", 17, 16, 90, 17, 16, "off the road's deck westward, further on"},
       {"base_out0102", 17, 16, 270, 17, 16, "off the road's deck eastward, further on"},
+      {"base_out0302", 17, 22, 180, 17, 23, "off the isle's shore: one cell into the sea and no further"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
@@ -235,6 +236,60 @@ TEST(Step, ARiverIsCrossedByItsBridgeAndNotWaded) {
     for (int step = 0; step < 3; ++step) ASSERT_TRUE(w.Move(kForward));
     EXPECT_EQ(w.state().window.playerX, c.toX);
     EXPECT_EQ(w.state().window.playerY, c.toY);
+  }
+}
+
+// Where no map lies beyond an outdoor map, its land ends inside it: at the sea's edge, which a wader enters
+// one cell and no further, as he does a river, or at the road's wood and the posts across it. So along every
+// such edge (the isle's are all water), each cell either refuses the step into it from the cell within, or,
+// standing on it, the step on outward.
+TEST(Step, TheLandEndsInsideEveryMapWhereNoMapLiesBeyond) {
+  WalkGame w;
+  const struct {
+    const char* map;
+    std::vector<i32> closed;  // directions 0 north .. 3 west
+  } maps[] = {{"base_out0101", {0, 3}},
+              {"base_out0201", {0, 1, 2}},
+              {"base_out0102", {1, 2, 3}},
+              {"base_out0302", {0, 1, 2, 3}}};
+  for (const auto& m : maps) {
+    ASSERT_TRUE(w.Enter(m.map, 17, 17, 0));
+    SStateGame& s = w.state();
+    // The step in direction d from window cell (x, y), taken back at once: whether it was refused.
+    auto refused = [&s](i32 x, i32 y, i32 d) {
+      s.window.playerX = x;
+      s.window.playerY = y;
+      s.previousX = s.previousY = 0;
+      s.StepPlayer(d);
+      const bool no = !s.stepping || s.bump;
+      s.stepping = s.bump = 0;
+      s.bumpMoveFrames = s.bumpPauseFrames = s.stepSpeedX = s.stepSpeedY = 0;
+      return no;
+    };
+    for (const i32 d : m.closed) {
+      const i32 dx = SMapWindow::kDx[d], dy = SMapWindow::kDy[d];
+      for (i32 k = 0; k < 21; ++k) {
+        // The edge's k-th cell (map cells lie at 7..27 of the window), and the cell within it.
+        const i32 x = dx ? (dx > 0 ? 27 : 7) : 7 + k, y = dy ? (dy > 0 ? 27 : 7) : 7 + k;
+        EXPECT_TRUE(refused(x - dx, y - dy, d) || refused(x, y, d))
+            << m.map << ": off its edge " << d << " at map cell " << x - 7 << ", " << y - 7;
+      }
+    }
+  }
+}
+
+// No outdoor map leaves a cell empty (the automap would draw it as a wall a player walks over): each is
+// stored whole, and every cell has its ground.
+TEST(Step, EveryOutdoorMapIsStoredWholeWithGroundInEveryCell) {
+  WalkGame w;
+  for (const char* name : {"base_out0101", "base_out0201", "base_out0102", "base_out0302"}) {
+    ASSERT_TRUE(w.Enter(name, 17, 17, 0));
+    const SMapArea& map = *w.state().window.CurrentArea();
+    EXPECT_EQ(map.storedX + map.storedY, 0) << name;
+    EXPECT_EQ(map.storedWidth * map.storedHeight, 21 * 21) << name;
+    for (i32 y = 7; y <= 27; ++y)
+      for (i32 x = 7; x <= 27; ++x)
+        EXPECT_NE(w.state().window.Cell(x, y)->base1Type, nullptr) << name << ": map cell " << x - 7 << ", " << y - 7;
   }
 }
 

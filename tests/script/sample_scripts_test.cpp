@@ -404,7 +404,7 @@ TEST(SampleScriptSources, BrokenSourcesFailTheBuildNamingThePlace) {
       {"an inline script's error", "world/base.json", "\"base_methobb\\\", 1);", "\"base_methobb\\\", );", false,
        "world/base.json:136: dialog list base_merchantgreeting, entry 1, script line 1 column 27: expected a value"},
       {"a map object names a missing script", "maps/maps.json", "\"base_script_lever\"", "\"base_script_levr\"", false,
-       "maps/maps.json:957: names the script base_script_levr, which no file in scripts/ defines"},
+       "maps/maps.json:966: names the script base_script_levr, which no file in scripts/ defines"},
       {"a scene page names a missing script", "world/rules.json", "\"base_script_intropage\"", "\"base_script_nopage\"",
        false, "world/rules.json:95: names the script base_script_nopage"},
       {"a global the world lacks", "scripts/cellar.script", "setglobal(\"base_gateopen\", 1)",

@@ -1194,7 +1194,7 @@ TEST_F(Maps, SampleWorldMapsLoadIntoTheWindow) {
   EXPECT_EQ(window.BlockArea(14, 30), base->FindMap("base_out0102"));
   EXPECT_EQ(window.BlockArea(30, 30), nullptr);
   EXPECT_EQ(window.Cell(30, 30)->base1Type, nullptr);
-  EXPECT_EQ(window.Cell(28, 7)->base1Type, nullptr);  // the east tile stores rows from 3 on
+  EXPECT_EQ(window.Cell(28, 7)->base1Type, mapTypes.FindType("base_water"));  // the east tile's shore, stored whole
   EXPECT_EQ(window.Cell(28, 10)->base1Type, mapTypes.FindType("base_grass"));
   EXPECT_EQ(window.Cell(19, 19)->bagId, 1);  // the town's bag on its (12, 12)
   // The cellar's chest is filled once, on entering.
