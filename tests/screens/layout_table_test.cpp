@@ -1,6 +1,6 @@
 // The sample world's screen layouts: every screen of the game has a variant for every display mode a
 // device runs, holding every control its screen or dialog places, inside the screen (a panel open at its edge
-// running past it by a frame's side at most).
+// running past it by a frame's side at most); the skills page groups its skills under their own headings.
 #include "core/SLayoutTable.h"
 #include "foundation/SDatabase.h"
 #include "platform/hal/DisplayModes.h"
