@@ -270,3 +270,24 @@ TEST(InventorySheetGolden, TheMainPageAndTheSkillsPage) {
   g.game.tapControl(454);
   EXPECT_EQ(testgolden::CompareText("inventory_sheet_skills", g.game.describeUi()), "");
 }
+
+// The Skills page as a player sees it on the small and the large screen: each group of skills under its own
+// heading, the points and Undo below them.
+TEST(InventorySheetGolden, TheSkillsPageOnTheSmallAndTheLargeScreen) {
+  for (i32 mode : {7, 9}) {
+    SheetGame g(GameHarness::forMode(mode));
+    ASSERT_TRUE(OpenWithPlayer(g, 1));
+    SPlayer& p = g.player();
+    p.name.Assign("Ann");
+    p.skillPoints = 3;
+    p.skills[3] = 40;
+    g.Rebuild();
+    g.game.tapControl(454);
+    g.inv().SetFullRepaint();
+    g.game.frame(2);
+    const Os::Panel& panel = g.game.panel();
+    const std::string name =
+        "inventory_sheet_skills_" + std::to_string(panel.width) + "x" + std::to_string(panel.height);
+    EXPECT_EQ(testpng::CompareGolden(name, panel.pixels.data(), panel.width, panel.height, panel.width), "");
+  }
+}

@@ -1,6 +1,6 @@
 // The sample world's screen layouts: every screen of the game has a variant for every display mode a
 // device runs, holding every control its screen or dialog places, inside the screen (a panel open at its edge
-// running past it by a frame's side at most).
+// running past it by a frame's side at most); the skills page groups its skills under their own headings.
 #include "core/SLayoutTable.h"
 #include "foundation/SDatabase.h"
 #include "platform/hal/DisplayModes.h"
@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <memory>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -110,26 +111,44 @@ std::vector<Screen> Screens() {
   };
 }
 
-}  // namespace
-
-TEST(Layouts, EveryScreenHasEveryControlOnEveryDeviceMode) {
-  SFileStore files(DUSKMIRE_DATA_DIR);
-  SDatabase data(&files);
-  ASSERT_TRUE(data.Open("DuskmireData"));
+// The world's two layout tables, the tall screens' and the square and wide ones'.
+struct Tables {
   SLayoutTable tables[2];
-  for (u32 i = 0; i < 2; ++i) {
-    std::unique_ptr<SRecordData> record =
-        data.ReadRecord(u16(i ? SLayoutTable::kRecordWide : SLayoutTable::kRecordSmall));
-    ASSERT_TRUE(record);
-    ASSERT_TRUE(tables[i].Load(record->data, record->size));
+  bool loaded = false;
+  Tables() {
+    SFileStore files(DUSKMIRE_DATA_DIR);
+    SDatabase data(&files);
+    if (!data.Open("DuskmireData")) return;
+    for (u32 i = 0; i < 2; ++i) {
+      std::unique_ptr<SRecordData> record =
+          data.ReadRecord(u16(i ? SLayoutTable::kRecordWide : SLayoutTable::kRecordSmall));
+      if (!record || !tables[i].Load(record->data, record->size)) return;
+    }
+    loaded = true;
   }
+  const SLayoutTable& For(i32 mode) const {
+    return tables[SLayoutTable::RecordForMode(mode) == SLayoutTable::kRecordWide ? 1 : 0];
+  }
+};
+
+// The display modes a device runs.
+std::set<i32> DeviceModes() {
   std::set<i32> modes;
   for (const Hal::DisplayModeRow& row : Hal::DisplayModeRows())
     if (row.screenWidth) modes.insert(row.mode);
+  return modes;
+}
+
+}  // namespace
+
+TEST(Layouts, EveryScreenHasEveryControlOnEveryDeviceMode) {
+  const Tables tables;
+  ASSERT_TRUE(tables.loaded);
+  const std::set<i32> modes = DeviceModes();
   ASSERT_EQ(modes, (std::set<i32>{6, 7, 8, 9, 10, 11, 14, 15, 16}));
   for (const Screen& screen : Screens()) {
     for (i32 mode : modes) {
-      const SLayoutTable& table = tables[SLayoutTable::RecordForMode(mode) == SLayoutTable::kRecordWide ? 1 : 0];
+      const SLayoutTable& table = tables.For(mode);
       u32 w = 0, h = 0;
       ASSERT_TRUE(table.GetSize(screen.id, mode, w, h)) << "screen " << screen.id << " mode " << mode;
       const Hal::DisplayModeRow* row = Hal::FindDisplayMode(mode);
@@ -148,6 +167,55 @@ TEST(Layouts, EveryScreenHasEveryControlOnEveryDeviceMode) {
         EXPECT_LE(item->x + item->w, w + past) << "screen " << screen.id << " mode " << mode << " control " << id;
         EXPECT_LE(item->y + item->h, h + past) << "screen " << screen.id << " mode " << mode << " control " << id;
       }
+    }
+  }
+}
+
+// A reader takes a skill for one of the group whose heading stands nearest above it (of two on one line, the
+// one over its column): on every device mode each primary and each other skill sits under its own heading,
+// inside the page's frame, and no two of the page's texts and buttons cover each other.
+TEST(Layouts, TheSkillsPageKeepsEachSkillUnderItsOwnHeading) {
+  constexpr u16 kSkills = 37, kPrimary = 564, kOther = 565, kFrame = 557;
+  const Tables tables;
+  ASSERT_TRUE(tables.loaded);
+  for (i32 mode : DeviceModes()) {
+    SCOPED_TRACE("mode " + std::to_string(mode));
+    const SLayoutTable& table = tables.For(mode);
+    std::vector<std::pair<u16, u16>> rows;  // (control, its heading)
+    for (u16 k = 0; k < 6; ++k)
+      for (u16 id : {u16(412 + 2 * k), u16(413 + 2 * k), u16(454 + k)}) rows.emplace_back(id, kPrimary);
+    for (u16 k = 0; k < 14; ++k)
+      for (u16 id : {u16(424 + 2 * k), u16(425 + 2 * k), u16(460 + k)}) rows.emplace_back(id, kOther);
+    const SLayoutItem* headings[2] = {table.GetItem(kSkills, mode, kPrimary), table.GetItem(kSkills, mode, kOther)};
+    ASSERT_TRUE(headings[0] && headings[1]);
+    auto across = [](const SLayoutItem* a, const SLayoutItem* b) { return a->x < b->x + b->w && b->x < a->x + a->w; };
+    for (const auto& [id, heading] : rows) {
+      const SLayoutItem* item = table.GetItem(kSkills, mode, id);
+      ASSERT_NE(item, nullptr) << id;
+      const SLayoutItem* nearest = nullptr;
+      for (const SLayoutItem* h : headings) {
+        if (h->y + h->h > item->y) continue;  // not above it
+        if (!nearest || h->y > nearest->y || (h->y == nearest->y && across(h, item) && !across(nearest, item)))
+          nearest = h;
+      }
+      ASSERT_NE(nearest, nullptr) << "control " << id << " has no heading above it";
+      EXPECT_EQ(nearest->id, heading) << "control " << id << " at " << item->x << "," << item->y;
+    }
+    std::vector<const SLayoutItem*> page;
+    for (u16 id : {kPrimary, kOther, u16(452), u16(453), u16(474)}) page.push_back(table.GetItem(kSkills, mode, id));
+    for (const auto& row : rows) page.push_back(table.GetItem(kSkills, mode, row.first));
+    const SLayoutItem* frame = table.GetItem(kSkills, mode, kFrame);
+    for (size_t i = 0; i < page.size(); ++i) {
+      ASSERT_NE(page[i], nullptr);
+      if (frame) {
+        EXPECT_TRUE(page[i]->x >= frame->x && page[i]->y >= frame->y && page[i]->x + page[i]->w <= frame->x + frame->w &&
+                    page[i]->y + page[i]->h <= frame->y + frame->h)
+            << "control " << page[i]->id << " leaves the frame";
+      }
+      for (size_t j = 0; j < i; ++j)
+        EXPECT_FALSE(across(page[i], page[j]) && page[i]->y < page[j]->y + page[j]->h &&
+                     page[j]->y < page[i]->y + page[i]->h)
+            << "controls " << page[i]->id << " and " << page[j]->id << " cover each other";
     }
   }
 }

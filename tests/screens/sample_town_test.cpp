@@ -228,7 +228,7 @@ TEST(SampleTown, TheInnkeepersCellarQuestLeadsTheWayAndIsSolvedWhenSheHearsOfThe
 
 // Snoring Tam dozes by the fire pit in the town's north-west: by day he wakes to a player who comes up to
 // him and sells what a reader and a mixer of potions look for: books, scrolls, potions, ingredients and a
-// mortar.
+// mortar; and the lockpick that no shelf in the town leaves lying about.
 TEST(SampleTown, SnoringTamByTheFireSellsWhatIsReadAndMixed) {
   ConversationScreen c(7, 1440 + 12 * 60, true);
   ASSERT_TRUE(c.entered);
@@ -249,6 +249,7 @@ TEST(SampleTown, SnoringTamByTheFireSellsWhatIsReadAndMixed) {
     if (t->itemClass == kItemPotion) kinds.insert("potion");
     if (t->itemClass == kItemIngredient) kinds.insert("ingredient");
     if (t->itemClass == kItemAlchemy) kinds.insert("mortar");
+    if (t->itemClass == kItemKey && t->subtype == 2) kinds.insert("lockpick");
   }
-  EXPECT_EQ(kinds, (std::set<std::string>{"book", "ingredient", "mortar", "potion", "scroll"}));
+  EXPECT_EQ(kinds, (std::set<std::string>{"book", "ingredient", "lockpick", "mortar", "potion", "scroll"}));
 }

@@ -103,8 +103,8 @@ TEST_F(SampleScripts, NamedScriptsAsTheirSourcesSay) {
        "{\n"
        "75:     @base_obj_crate.setoff();\n"
        "76:     setglobal(\"base_crateopen\", 1);\n"
-       "77:     @player.receiveitem(\"base_food_bread\", 1);\n"
-       "78:     message(\"You prise the crate open with the hammer and find a loaf of bread.\"); } else {\n"
+       "77:     message(\"You prise the crate open with the hammer and find a loaf of bread.\");\n"
+       "78:     @player.receiveitem(\"base_food_bread\", 1); } else {\n"
        "80:     message(\"The crate is nailed shut. A hammer would prise it open.\"); } }"},
       {"base_script_cyclops",
        "88: if (evtuse()) {\n"
@@ -161,8 +161,8 @@ TEST_F(SampleScripts, NamedScriptsAsTheirSourcesSay) {
        "92:   @player.movebyship(\"base_pos_isle\", (\"The ferry crosses the grey water to Gull Isle.\")); }"},
       {"base_script_table",
        "5: if (evtuse()) {\n"
-       "6:   message(\"A note on the table reads: \\\"%PCName%, on day %Day% %Global:base_innkeepername% keeps %AAN% "
-       "apple and %AAN% pear for you at the inn.\\\"\"); }"},
+       "6:   message(\"A note on the table reads: \\\"%PCName%, on day %Day% %Global:base_innkeepername% has %AAN% "
+       "errand and %AAN% reward for you at the inn.\\\"\"); }"},
       {"base_script_bell",
        "12: if (evtuse()) {\n"
        "13:   playsound(\"bsnd_clicks\", 8);\n"

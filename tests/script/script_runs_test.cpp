@@ -261,7 +261,7 @@ TEST(ScriptRuns, TheCyclopsDiesOnceUnderTheBlowThatKillsIt) {
 }
 
 // The cellar's nailed crate opens for any hammer in the pack, the start kit's as well as the repair hammer,
-// and tells a player without one what would open it.
+// and tells a player without one what would open it; the crate is prised open before the loaf is received.
 TEST(ScriptRuns, TheCrateOpensForAnyHammer) {
   const struct {
     const char* hammer;
@@ -279,8 +279,13 @@ TEST(ScriptRuns, TheCrateOpensForAnyHammer) {
     if (c.hammer) player.ReceiveItem(w.core().world.items.FindType(c.hammer)->CreateInstance(100, w.state().Random()));
     const SItemType* bread = w.core().world.items.FindType("base_food_bread");
     const u32 loaves = player.inventory.CountItemsOfType(bread);
-    const std::string said = w.UseAndRead();  // after the report of the loaf received, if any
+    const std::string said = w.UseAndRead();
     EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    if (c.hammer) {
+      const size_t received = said.find("You have received ");
+      ASSERT_NE(received, std::string::npos) << said;
+      EXPECT_LT(said.find(c.said), received) << said;
+    }
     ASSERT_TRUE(w.Settle());
     EXPECT_EQ(player.inventory.CountItemsOfType(bread), loaves + (c.hammer ? 1u : 0u));
     EXPECT_EQ(w.ScriptErrors(), 0u);
@@ -373,7 +378,7 @@ TEST(ScriptRuns, TheNoteOnTheTable) {
   ASSERT_TRUE(w.Enter("base_out0101", 16, 17, 90, 2 * 1440 + 600));  // facing the table to the west
   w.core().player.name.Assign("Ada");
   EXPECT_EQ(w.UseAndRead(),
-            "A note on the table reads: \"Ada, on day 3 Mara keeps an apple and a pear for you at the inn.\"");
+            "A note on the table reads: \"Ada, on day 3 Mara has an errand and a reward for you at the inn.\"");
 }
 
 // Messages from outside a script (here the player's reports) reach the game's message line after a

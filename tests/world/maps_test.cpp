@@ -1167,12 +1167,17 @@ TEST_F(Maps, SampleWorldMapsLoadIntoTheWindow) {
                {"base_dungeon2", "base_pos_deep", 5, 5, 3},
                {"base_out0101_jail", "base_out0101_jailentry", 3, 3, 0},
                {"base_out0302", "base_pos_isle", 13, 19, 1}};
+  std::vector<std::string> keyHolders;  // "map container" for each store-room key lying about
   for (const Case& c : cases) {
     SCOPED_TRACE(c.map);
     SMapArea* map = base->FindMap(c.map);
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->monsters.Count(), c.monsters);
     ASSERT_TRUE(window.Enter(map));
+    for (i32 i = 0; i < map->containers.Count(); ++i)
+      for (u16 k = 0; k < map->containers[i]->GetItemCount(); ++k)
+        if (std::string(map->containers[i]->GetItem(k)->type->name.Text()) == "base_key_dungeon")
+          keyHolders.push_back(std::string(c.map) + " " + std::to_string(map->containers[i]->id));
     if (c.position) {
       SMapObjectInst* pos = map->FindObjectByName(c.position);
       ASSERT_NE(pos, nullptr);
@@ -1205,6 +1210,18 @@ TEST_F(Maps, SampleWorldMapsLoadIntoTheWindow) {
   EXPECT_TRUE(chest->flags & SItemContainer::kFilled);
   EXPECT_GT(chest->GetItemCount(), 0);
   EXPECT_EQ(window.Cell(11, 7)->bagId, 6);  // the store room's treasure
+  // The store room's key lies where the merchant says, in the old chest alone; the shelf on the town's square
+  // offers a passer-by no weapon, money or key.
+  EXPECT_EQ(keyHolders, std::vector<std::string>{"base_dungeon1 " + std::to_string(chest->id)});
+  SMapArea* town = base->FindMap("base_out0101");
+  const SItemContainer* shelf = town->FindContainerById(town->FindObjectByName("base_obj_townshelf")->containerId);
+  ASSERT_NE(shelf, nullptr);
+  EXPECT_GT(shelf->GetItemCount(), 0);
+  for (u16 k = 0; k < shelf->GetItemCount(); ++k) {
+    const SItemType* type = shelf->GetItem(k)->type;
+    EXPECT_TRUE(type->itemClass != kItemWeapon && type->itemClass != kItemMoney && type->itemClass != kItemKey)
+        << type->name.Text();
+  }
   // The town's city doors name the people whose houses they open.
   SMapObjectInst* door = base->FindMap("base_out0101")->FindObjectById(2);
   ASSERT_NE(door, nullptr);

@@ -69,6 +69,12 @@ TEST(SampleRules, LoadedAsTheirSourcesSay) {
   EXPECT_EQ(talk->second[1], w.dialogs.FindSecond("base_merchantgreeting"));
   EXPECT_EQ(talk->first[0]->entries.Count(), 2);
   EXPECT_EQ(rules.people.FindByName("base_innkeeper")->categories & 128, 128);
+  // A trader's buy and sell lists the player's goods of the categories the trader names: each one that lists
+  // any pays for them, or a newcomer is offered prices for sales that are then refused.
+  for (i32 i = 0; i < rules.people.Count(); ++i) {
+    const SNpc* person = rules.people.records[i];
+    if ((person->params[3] & 1) && person->categories) EXPECT_GT(person->value32, 0u) << person->name.Text();
+  }
 
   // Spell-effect frames resolved to the cache's images.
   const SSpellEffect* fire = rules.spellEffects.FindByName("base_fx_fire");
