@@ -81,12 +81,14 @@ TEST(GameScreen, TheStartTileOnEveryScreen) {
   for (const Shot& s : shots) Check(s);
 }
 
-// The town's sign hangs on the wall by the gate, above the grass: a player reads it standing before it,
-// facing the wall, as he pulls a lever.
+// The town's sign hangs on the wall by the gate, above the grass: boards shaped as arrows, the inn's pointing
+// west and the shop's and the ferry's east. A player reads it standing before it, facing the wall, as he pulls
+// a lever.
 TEST(GameScreen, TheTownSignIsReadStandingBeforeItsWall) {
   Check({240, 320, "base_out0101", 17, 15, 0, "game_sign_240x320", false,
          "Duskmire. The inn lies a few steps to the west; Hobb's shop lies through the gate, to the north-east; the "
          "ferry's pier is east, by the river, and the bridge beside it leads to the East Fields."});
+  Check({480, 640, "base_out0101", 17, 15, 0, "game_sign_480x640"});
 }
 
 // Where no map lies the world's sea lies: from the town's north edge a player sees the grass end at blue
@@ -233,6 +235,7 @@ TEST(GameScreen, ThingsAPlayerUsesStandAsThemselves) {
       {240, 320, "base_out0101", 15, 26, 180, "game_storyteller_240x320"},
       {480, 640, "base_out0101", 15, 26, 180, "game_storyteller_480x640"},
       {240, 320, "base_out0201", 19, 14, 0, "game_ratbane_240x320", false, "The rats from the nest flee the smell."},
+      {480, 640, "base_out0201", 19, 14, 0, "game_ratbane_480x640"},
       {240, 320, "base_dungeon1", 12, 11, 0, "game_fogstone_240x320", false, "A cold fog rises from the stone."},
       {240, 320, "base_dungeon1", 12, 13, 180, "game_crate_240x320", false,
        "The crate is nailed shut. A hammer would prise it open."},
