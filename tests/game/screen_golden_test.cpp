@@ -81,12 +81,14 @@ TEST(GameScreen, TheStartTileOnEveryScreen) {
   for (const Shot& s : shots) Check(s);
 }
 
-// The town's sign hangs on the wall by the gate, above the grass: a player reads it standing before it,
-// facing the wall, as he pulls a lever.
+// The town's sign hangs on the wall by the gate, above the grass: boards shaped as arrows, the inn's pointing
+// west and the shop's and the ferry's east. A player reads it standing before it, facing the wall, as he pulls
+// a lever.
 TEST(GameScreen, TheTownSignIsReadStandingBeforeItsWall) {
   Check({240, 320, "base_out0101", 17, 15, 0, "game_sign_240x320", false,
          "Duskmire. The inn lies a few steps to the west; Hobb's shop lies through the gate, to the north-east; the "
          "ferry's pier is east, by the river, and the bridge beside it leads to the East Fields."});
+  Check({480, 640, "base_out0101", 17, 15, 0, "game_sign_480x640"});
 }
 
 // Where no map lies the world's sea lies, and the land ends inside its map: from near the town's north edge
@@ -114,14 +116,15 @@ TEST(GameScreen, TheRiversBesideTheirBridges) {
 // The cellar's lever, which a player is told is on the north wall, in the middle of it at the height of a
 // hand, clear of the fists, from the cell before it, where Enter pulls it; from the cell to its west it stands
 // out of its wall beside him, but is not used from there (a wall's object is used facing it). The East
-// Fields' hut over the stairs stands on its cell, straight ahead of a player come up from the cellars, and
-// Enter asks to go down.
+// Fields' hut over the stairs stands on its cell, a cell wide, straight ahead of a player come up from the
+// cellars, and Enter asks to go down; a cell further back it stands two cells off.
 TEST(GameScreen, TheCellarsLeverWhereItIsPulledAndTheFieldsHutOnItsCell) {
   Check({240, 320, "base_dungeon1", 10, 1, 0, "game_lever_240x320", false, "Pull the rusty lever?"});
   Check({480, 640, "base_dungeon1", 10, 1, 0, "game_lever_480x640", false, "Pull the rusty lever?"});
   Check({240, 320, "base_dungeon1", 9, 1, 270, "game_lever_beside_240x320", false, ""});
   Check({240, 320, "base_out0201", 8, 21, 270, "game_hut_240x320", false, "Go down into the cellars?"});
   Check({480, 640, "base_out0201", 8, 21, 270, "game_hut_480x640", false, "Go down into the cellars?"});
+  Check({240, 320, "base_out0201", 7, 21, 270, "game_hut_far_240x320"});
 }
 
 // Come down the stairs into the Old Cellars, a player faces east along the hall, and the wand of fire that
@@ -190,10 +193,16 @@ TEST(GameScreen, EveryViewOfTheCellarFitsAFrame) {
 }  // namespace
 
 // From the west, along the town wall: the wall's end stands on the grass, and no part of the gate sticks
-// out of its cell (a gate picture that did not fit the door's layout once hung a post below the wall).
+// out of its cell (a gate picture that did not fit the door's layout once hung a post below the wall). A shut
+// door stands flush with the wall beside it, on the face of its cell, from two cells off and from the cell
+// before it: the town's gate, and the door of the hut on Gull Isle.
 TEST(GameScreen, TheTownGateFromTheWest) {
   Check({240, 320, "base_out0101", 14, 14, 270, "game_gate_west_240x320"});
   Check({240, 320, "base_out0101", 18, 16, 0, "game_gate_south_240x320"});
+  Check({240, 320, "base_out0101", 18, 15, 0, "game_gate_near_240x320"});
+  Check({240, 320, "base_out0302", 19, 17, 0, "game_isle_door_240x320"});
+  Check({480, 640, "base_out0302", 19, 16, 0, "game_isle_door_480x640"});
+  Check({240, 320, "base_dungeon1", 10, 3, 180, "game_cellar_door_240x320"});
 }
 
 // What stands against a wall stands on the ground, centred and of its own size: the shop's door with its
@@ -220,6 +229,33 @@ TEST(GameScreen, TheTownsShrine) {
   Check({240, 320, "base_out0101", 20, 22, 180, "game_shrine_240x320"});
   Check({480, 640, "base_out0101", 20, 23, 180, "game_shrine_480x640", false,
          "You doze on the shrine's warm stones until the evening."});
+}
+
+// What a player uses stands as what it is, each from the cell before it, and does its own when used: the bell
+// post, the weather stone and the storyteller by the town's south edge, the rat-bane in the East Fields, the
+// fog-stone and the nailed crate in the Old Cellars.
+TEST(GameScreen, ThingsAPlayerUsesStandAsThemselves) {
+  const Shot shots[] = {
+      {240, 320, "base_out0101", 11, 26, 180, "game_bellpost_240x320"},
+      {240, 320, "base_out0101", 13, 26, 180, "game_weatherstone_240x320", false, "Clouds gather over the town."},
+      {240, 320, "base_out0101", 15, 26, 180, "game_storyteller_240x320"},
+      {480, 640, "base_out0101", 15, 26, 180, "game_storyteller_480x640"},
+      {240, 320, "base_out0201", 19, 14, 0, "game_ratbane_240x320", false, "The rats from the nest flee the smell."},
+      {480, 640, "base_out0201", 19, 14, 0, "game_ratbane_480x640"},
+      {240, 320, "base_dungeon1", 12, 11, 0, "game_fogstone_240x320", false, "A cold fog rises from the stone."},
+      {240, 320, "base_dungeon1", 12, 13, 180, "game_crate_240x320", false,
+       "The crate is nailed shut. A hammer would prise it open."},
+  };
+  for (const Shot& s : shots) Check(s);
+}
+
+// The town's fire pit and its fountain lying on the square, from two cells off: logs burning in a ring of
+// stones, and an eight-sided basin of water with a bowl in its middle.
+TEST(GameScreen, TheFirePitAndTheFountainOnTheSquare) {
+  Check({240, 320, "base_out0101", 10, 11, 0, "game_firepit_240x320"});
+  Check({480, 640, "base_out0101", 10, 11, 0, "game_firepit_480x640"});
+  Check({240, 320, "base_out0101", 24, 11, 0, "game_fountain_240x320"});
+  Check({480, 640, "base_out0101", 24, 11, 0, "game_fountain_480x640"});
 }
 
 // The head-up strip is two framed fills side by side (one above the other on none of the screens): on

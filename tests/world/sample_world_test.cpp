@@ -167,7 +167,9 @@ TEST(SampleWorld, LoadsAsItsSourcesSay) {
   world.images.ReleaseImage(door);
   EXPECT_EQ(world.images.ImageMemory(), before);
   ASSERT_TRUE(world.images.LoadImage(door));
-  EXPECT_EQ(door->image->width, 160);
+  // As wide and as high as a wall face: the view lays the gateway on its cell's face, flush with the walls.
+  EXPECT_EQ(door->image->width, 336);
+  EXPECT_EQ(door->image->height, 240);
 }
 
 // A world without its base archive is refused with a message; the core unloads and loads a whole world
