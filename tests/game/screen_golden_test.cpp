@@ -191,6 +191,20 @@ TEST(GameScreen, TheTownGateFromTheWest) {
   Check({240, 320, "base_out0101", 18, 16, 0, "game_gate_south_240x320"});
 }
 
+// The town's gate on the first frame of a turn, where the gateway and its leaf are drawn column by column:
+// every colour of both pictures shows, and none lets the wall or the sky behind through.
+TEST(GameScreen, TheTownGateWhileTurning) {
+  GameHarness::Options o;
+  GameHarness game(o);
+  ASSERT_NO_FATAL_FAILURE(Enter(game, {240, 320, "base_out0101", 18, 16, 0, ""}));
+  game.frame(2);
+  game.press(kActionTurnRight);
+  const Os::Panel& panel = game.panel();
+  EXPECT_EQ(testpng::CompareGolden("game_gate_turning_240x320", panel.pixels.data(), panel.width, panel.height,
+                                   panel.width),
+            "");
+}
+
 // What stands against a wall stands on the ground, centred and of its own size: the shop's door with its
 // sign on the large screen, and the cellar's chest against the west wall, a cell away.
 TEST(GameScreen, ThingsAgainstAWall) {
