@@ -23,6 +23,7 @@ struct Shot {
   bool label = false;  // the faced label updated, as the frame's tick does
   // When set: what the game says when the player uses what is ahead of him after the frame ("" nothing).
   const char* used = nullptr;
+  i32 minutes = 12 * 60;  // the time of day
 };
 
 // The game state entered on the shot's map, cell and facing at noon, as on loading a game there.
@@ -41,7 +42,7 @@ void Enter(GameHarness& game, const Shot& s) {
   state.window.playerX = s.x;
   state.window.playerY = s.y;
   state.facing = s.facing;
-  state.window.minutes = 12 * 60;
+  state.window.minutes = s.minutes;
   core.player.portrait.Assign("bres_head34");
   game.setState(kStateGame);
   ASSERT_EQ(game.state(), kStateGame);
@@ -205,6 +206,20 @@ TEST(GameScreen, TheTownGateFromTheWest) {
   Check({240, 320, "base_dungeon1", 10, 3, 180, "game_cellar_door_240x320"});
 }
 
+// The town's gate on the first frame of a turn, where the gateway and its leaf are drawn column by column:
+// every colour of both pictures shows, and none lets the wall or the sky behind through.
+TEST(GameScreen, TheTownGateWhileTurning) {
+  GameHarness::Options o;
+  GameHarness game(o);
+  ASSERT_NO_FATAL_FAILURE(Enter(game, {240, 320, "base_out0101", 18, 16, 0, ""}));
+  game.frame(2);
+  game.press(kActionTurnRight);
+  const Os::Panel& panel = game.panel();
+  EXPECT_EQ(testpng::CompareGolden("game_gate_turning_240x320", panel.pixels.data(), panel.width, panel.height,
+                                   panel.width),
+            "");
+}
+
 // What stands against a wall stands on the ground, centred and of its own size: the shop's door with its
 // sign on the large screen, and the cellar's chest against the west wall, a cell away.
 TEST(GameScreen, ThingsAgainstAWall) {
@@ -287,4 +302,33 @@ TEST(GameScreen, TheHeadUpStripHasNoSeam) {
 TEST(GameScreen, TheIslesHermitInFront) {
   Check({240, 320, "base_out0302", 17, 16, 180, "game_ysolde_240x320", true});
   Check({480, 640, "base_out0302", 17, 17, 180, "game_ysolde_480x640", true});
+}
+
+// The night sky from the ferry's pier at three in the morning, turned a quarter from north to the east:
+// the sky is as wide as the panorama it scrolls over, so its stars stand round and spread in every
+// direction, on the frame right after the turn starts as on the frame after it ends.
+TEST(GameScreen, TheNightSkyTurnedAQuarter) {
+  for (const auto& [width, height] : {std::pair{240, 320}, std::pair{480, 640}}) {
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    GameHarness::Options o;
+    o.width = width;
+    o.height = height;
+    GameHarness game(o);
+    Shot s{width, height, "base_out0101", 23, 20, 0, ""};
+    s.minutes = 3 * 60;
+    ASSERT_NO_FATAL_FAILURE(Enter(game, s));
+    SStateGame& state = *game.core().stateGame;
+    game.frame(2);
+    game.press(kActionTurnRight);
+    const Os::Panel& panel = game.panel();
+    EXPECT_EQ(testpng::CompareGolden("game_night_sky_turning_" + size, panel.pixels.data(), panel.width,
+                                     panel.height, panel.width),
+              "");
+    ASSERT_TRUE(game.waitUntil({"a quarter turned", [&](const GameHarness&) { return state.facing == 270; }}, 40));
+    ASSERT_TRUE(game.waitUntil(GameHarness::gameIdle(), 40));
+    game.frame();
+    EXPECT_EQ(testpng::CompareGolden("game_night_sky_east_" + size, panel.pixels.data(), panel.width, panel.height,
+                                     panel.width),
+              "");
+  }
 }

@@ -3,6 +3,7 @@
 #include "Fixtures.h"
 #include "ImageEncode.h"
 #include "graphics/SDraw2D.h"
+#include "graphics/renderer/SRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +136,48 @@ TEST(ImageFormat, GroundBlocksAreLeftOutWhereThePictureIsKeyed) {
     EXPECT_EQ(screen.at(1, 1), object) << format;
     EXPECT_EQ(screen.at(3, 3), object) << format;
   }
+}
+
+// Whatever a picture holds, the writer keeps block 0 (formats 1 and 2) and palette index 0 (format 0) for the
+// key alone, so every routine that draws keyed shows all its pixels: a picture with no clear pixel, and one
+// whose few clear pixels are outnumbered by a colour (a door leaf with clear corners), drawn as a 2D image,
+// an upright image, a door or decoration on a wall (whose column fillers also leave index 0 out) and a
+// rotated image.
+TEST(ImageFormat, EveryPictureIsWholeWhereverItIsDrawnKeyed) {
+  const u16 behind = 0x07E0;
+  const imageenc::Picture opaque = imageenc::MakeChecker(4, 4, 2, 0x2124, 0xF800);
+  const imageenc::Picture cornered = [&] {
+    imageenc::Picture q = opaque;
+    q.at(0, 0) = kColorKey565;
+    return q;
+  }();
+  // A 4 x 4 quad showing the picture a texel per pixel (28.4 corners, 1/16-texel coordinates).
+  SRenderVertex v[4] = {{0, 0, 1000}, {64, 0, 1000}, {64, 64, 1000}, {0, 64, 1000}};
+  STexCoord c[4] = {{0, 0}, {64, 0}, {64, 64}, {0, 64}};
+  const u16 light[4] = {128, 128, 128, 128};
+  enum Routine { kBlit, kUpright, kWallColumn13, kWallColumn14, kRotated, kRoutines };
+  for (const imageenc::Picture* p : {&opaque, &cornered})
+    for (int format = 0; format <= 2; ++format) {
+      Record r(imageenc::Encode(*p, format));
+      ASSERT_NE(r.image(), nullptr) << format;
+      SSpanTexture t;
+      SSpanTexture::FromImage(t, r.image());
+      for (int routine = 0; routine < kRoutines; ++routine) {
+        Screen screen(4, 4, 0, behind);
+        switch (routine) {
+          case kBlit: SDraw2D::BlitKeyed(screen.surface, 0, 0, SBlitSource::Of(r.image()), 0, 0, 4, 4); break;
+          case kUpright: SRenderer::FillKind11(screen.surface, 4, v, t, c, light, 0); break;
+          case kWallColumn13: SRenderer::FillKind13(screen.surface, 4, v, t, c, light, 0); break;
+          case kWallColumn14: SRenderer::FillKind14(screen.surface, 4, v, t, c, light, 0); break;
+          case kRotated: SRenderer::FillRotatedImage(screen.surface, 4, v, t, c); break;
+        }
+        int wrong = 0;
+        for (i32 y = 0; y < 4; ++y)
+          for (i32 x = 0; x < 4; ++x) wrong += screen.at(x, y) != (p->at(x, y) == kColorKey565 ? behind : p->at(x, y));
+        EXPECT_EQ(wrong, 0) << (p == &opaque ? "opaque" : "cornered") << " picture, format " << format
+                            << ", routine " << routine;
+      }
+    }
 }
 
 TEST(Surface, AddressingByOrientation) {

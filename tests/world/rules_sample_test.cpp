@@ -90,6 +90,15 @@ TEST(SampleRules, LoadedAsTheirSourcesSay) {
   ASSERT_TRUE(rules.skies.SelectSkyForTime(7, 3, c));
   EXPECT_EQ(c.imageSlot, w.core.world.images.FindImageIndex("bres_sky-overcast"));
   EXPECT_EQ(c.visibility, 60);
+  // Every sky is as wide as the panorama the view scrolls over (12160 sixteenths of a texel, a third of a
+  // turn), so none is squeezed, and as tall as the band the view reads.
+  for (const SSkyType* sky : rules.skies.records) {
+    SImageEntry* picture = w.core.world.images.FindImage(sky->Picture());
+    ASSERT_TRUE(w.core.world.images.LoadImage(picture)) << sky->name.text;
+    EXPECT_EQ(picture->image->width, 760) << sky->name.text;
+    EXPECT_GE(picture->image->height, 112) << sky->name.text;
+    w.core.world.images.ReleaseImage(picture);
+  }
 
   // A race ability granted to an undead player: resistances, and its undead spell learnt.
   w.player.race = 1;

@@ -125,13 +125,16 @@ std::vector<u8> EncodeIndexed(int width, int height, const std::vector<u8>& indi
 
 std::vector<u8> EncodePalette(const Picture& picture) {
   std::unordered_map<u16, u32> counts;
-  for (u16 c : picture.pixels) ++counts[c];
+  for (u16 c : picture.pixels)
+    if (c != kColorKey565) ++counts[c];
   std::vector<std::pair<u16, u32>> colours(counts.begin(), counts.end());
   std::sort(colours.begin(), colours.end(), [](const auto& a, const auto& b) {
     return a.second != b.second ? a.second > b.second : a.first < b.first;
   });
-  std::vector<u16> palette;
-  for (size_t i = 0; i < colours.size() && i < 256; ++i) palette.push_back(colours[i].first);
+  // Index 0 is the key whether or not the picture has a clear pixel: the column fillers of doors and of
+  // things on walls leave index 0 out, so any colour stored there would vanish from them.
+  std::vector<u16> palette{kColorKey565};
+  for (size_t i = 0; i < colours.size() && i < 255; ++i) palette.push_back(colours[i].first);
   std::unordered_map<u16, u8> index;
   for (size_t i = 0; i < palette.size(); ++i) index[palette[i]] = static_cast<u8>(i);
   std::vector<u8> indices(picture.pixels.size());
@@ -141,8 +144,7 @@ std::vector<u8> EncodePalette(const Picture& picture) {
     if (it == index.end()) {
       int best = -1;
       u8 pick = 0;
-      for (size_t p = 0; p < palette.size(); ++p) {
-        if (palette[p] == kColorKey565) continue;
+      for (size_t p = 1; p < palette.size(); ++p) {
         int d = Distance(c, palette[p]);
         if (best < 0 || d < best) {
           best = d;
@@ -218,8 +220,9 @@ std::vector<u8> EncodeBlocks(const Picture& picture, int format, bool keyed, int
 
 std::vector<u8> Encode(const Picture& picture, int format) {
   if (format == 0) return EncodePalette(picture);
-  bool keyed = std::find(picture.pixels.begin(), picture.pixels.end(), kColorKey565) != picture.pixels.end();
-  return EncodeBlocks(picture, format, keyed);
+  // Block 0 stays the key block also in an opaque picture: keyed drawing leaves block 0 out, and the
+  // writer does not know which routines will draw the picture.
+  return EncodeBlocks(picture, format, true);
 }
 
 bool Decode(const std::vector<u8>& record, Picture& out) {

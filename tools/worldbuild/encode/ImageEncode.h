@@ -23,8 +23,9 @@ struct Picture {
 
 // Format 0 from palette indices and a palette (up to 256 colours); the record holds the whole palette.
 std::vector<u8> EncodeIndexed(int width, int height, const std::vector<u8>& indices, const std::vector<u16>& palette);
-// Format 0 from a picture: its colours exactly when there are at most 256, else the 256 most used with
-// every other colour mapped to the nearest of them.
+// Format 0 from a picture: index 0 is the transparent colour (whether used or not, as the column fillers
+// leave index 0 out), then the picture's colours exactly when there are at most 255 others, else the 255
+// most used with every other colour mapped to the nearest of them.
 std::vector<u8> EncodePalette(const Picture& picture);
 // Format 1 or 2 (even sizes only): 2x2 blocks, exact when the distinct blocks fit the codebook (255 or
 // 65,535 entries), else quantised. With keyed set, blocks wholly of the key colour get index 0 (the block
@@ -33,7 +34,8 @@ std::vector<u8> EncodePalette(const Picture& picture);
 // drawn whole and is left out where it is drawn keyed.
 std::vector<u8> EncodeBlocks(const Picture& picture, int format, bool keyed, int maxBlocks = 0,
                              u16 keyColour = 0xFFFF);
-// Any format: 0 EncodePalette, 1 and 2 EncodeBlocks (keyed when the picture has a transparent pixel).
+// Any format: 0 EncodePalette, 1 and 2 EncodeBlocks keyed (block 0 the transparent block, whether the
+// picture has a transparent pixel or not).
 std::vector<u8> Encode(const Picture& picture, int format);
 // Decodes a record back into a picture (its own colour table); false for an invalid record.
 bool Decode(const std::vector<u8>& record, Picture& out);
