@@ -290,10 +290,9 @@ TEST(VideoDrivers, SlowFrameBufferSpansWholeUnits) {
     u32 offset, units;
   };
   // Rows of 480 bytes: an odd number of rows is no whole number of 64-byte units, so the span grows to
-  // even rows.
-  for (const Case& c :
-       {Case{3, 7, 3 * 480, 30}, Case{3, 6, 2 * 480, 30}, Case{0, 320, 0, 2400}, Case{319, 320, 318 * 480, 15},
-        Case{2, 5, 2 * 480, 30}}) {  // an odd bottom keeps its last row
+  // even rows; an odd bottom keeps its last row.
+  for (const Case& c : {Case{3, 7, 3 * 480, 30}, Case{3, 6, 2 * 480, 30}, Case{0, 320, 0, 2400},
+                        Case{319, 320, 318 * 480, 15}, Case{2, 5, 2 * 480, 30}}) {
     const Hal::Rect r{0, c.top, 240, c.bottom};
     display->SetUpdateRect(&r);
     EXPECT_EQ(slow->SpanOffset(), c.offset) << c.top << ".." << c.bottom;
