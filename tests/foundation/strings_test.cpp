@@ -138,6 +138,9 @@ TEST(StrHelpers, BoundedWritersAndSmallEdits) {
   char none[] = "?!.";
   StrTrimNonAlnum(none);
   EXPECT_STREQ(none, "");
+  char digits[] = " 3 Level 12.";  // digits count as much as letters, at both ends
+  StrTrimNonAlnum(digits);
+  EXPECT_STREQ(digits, "3 Level 12");
   char rev[] = "abc";
   StrReverse(rev);
   EXPECT_STREQ(rev, "cba");

@@ -292,6 +292,21 @@ TEST(RendererFill, PitSideShadesFromFogToTexture) {
   for (i32 x = 0; x < 20; ++x)
     for (i32 y = 0; y < 33; ++y)
       ASSERT_EQ(far.at(x, y), Spans::Fog(0, fog, std::min(32, (1024 + y * half) >> 5))) << x << "," << y;
+  // The bottom corners lit differently, dark at the near end and full at the far end: each column's bottom
+  // light is l / z and 1 / z taken linearly across the screen, far below the linear mean in the middle.
+  Canvas mixed(24, 40);
+  r.l[3] = 0;    // near, at depth 1000
+  r.l[2] = 128;  // far, at depth 3000
+  SRenderer::FillKind8(mixed.s, 4, r.v, tex.t, r.c, r.l, fog);
+  for (i32 x = 0; x < 20; ++x) {
+    const double a = (x * 16 + 8) / 320.0;
+    const double bottom = 8 * (a * 128 / 3000) / ((1 - a) / 1000 + a / 3000);
+    const i32 want = std::min(32, (1024 + 32 * ((i32(bottom) - 1024) * 16 / 528)) >> 5);
+    int got = -1;
+    for (int f = 0; f <= 32 && got < 0; ++f)
+      if (mixed.at(x, 32) == Spans::Fog(0, fog, f)) got = f;
+    EXPECT_NEAR(got, want, 1) << x;
+  }
 }
 
 TEST(RendererSpans, FogBlendEnds) {

@@ -686,7 +686,8 @@ TEST(RendererObjects, CeilingsAndShapesTakeTheLightOfTheirStorey) {
   // Cell (3, 1) of a field seen from eight cells south: its cell word 11 is 1024, its cell-side word 2 (the
   // upper storey's light) 3000. The upper ceiling and a shape on an upper wall block take the upper light;
   // the underside of an upper block, a shape on the floor and one on a ceiling tile (which stands on the
-  // ceiling, not the upper ceiling) take the cell's.
+  // ceiling, not the upper ceiling) take the cell's. A lower wall block still has the upper ceiling over it.
+  // Each object's palette words 8, 9 and 10 name different palettes, so that each polygon shows which it took.
   struct Case {
     const char* name;
     bool upperBlock;  // the upper object is a wall block (render type 2) with images 2 and 3
@@ -694,26 +695,33 @@ TEST(RendererObjects, CeilingsAndShapesTakeTheLightOfTheirStorey) {
     int kind, drawClass;
     i32 light;
     bool ceilingTile = false;  // the upper object is a ceiling tile (render type 11) with a shape
+    int paletteWord = -1;      // the object's palette word the polygons take (-1: the view's sky palette)
+    bool lowerBlock = false;   // the cell is a wall block of the lower storey
   };
   const Case cases[] = {
       {"upper ceiling", false, false, 6, 6, 3000},
-      {"underside of an upper block", true, false, 6, 3, 1024},
-      {"shape on an upper block", true, false, 10, 5, 3000},
-      {"shape on the floor", false, true, 10, 4, 1024},
-      {"shape on a ceiling tile", false, false, 10, 5, 1024, true},
+      {"underside of an upper block", true, false, 6, 3, 1024, false, 10},
+      {"shape on an upper block", true, false, 10, 5, 3000, false, 9},
+      {"shape on the floor", false, true, 10, 4, 1024, false, 8},
+      {"shape on a ceiling tile", false, false, 10, 5, 1024, true, 9},
+      {"ceiling tile", false, false, 6, 3, 1024, true, 8},
+      {"upper ceiling over a lower block", false, false, 6, 6, 3000, false, -1, true},
   };
   for (const Case& c : cases) {
     Options o;
     o.rows = std::vector<std::string>(10, ".......");
+    if (c.lowerBlock) o.rows[1][3] = 'L';
     o.camX = 3.5;
     o.camY = 9.5;
     o.sky = false;
     o.far = 4000;
     o.fogStart = 1000;
     Scene sc(o);
-    if (c.upperBlock) sc.SetSide(3, 1, 0, sc.AddObject(Obj(2, 1, {kUpperWall, kShield, kShield})));
-    if (c.floorShape) sc.SetCell(3, 1, 1, sc.AddObject(Obj(11, 1, {kShield})));
-    if (c.ceilingTile) sc.SetSide(3, 1, 0, sc.AddObject(Obj(11, 1, {kCeiling, kShield})));
+    const std::vector<u16> palettes = {sc.AddPalette(kShield, 1), sc.AddPalette(kShield, 2), sc.AddPalette(kShield, 3)};
+    auto add = [&](const std::vector<u16>& words) { return sc.AddObject(WithPalettes(words, palettes)); };
+    if (c.upperBlock) sc.SetSide(3, 1, 0, add(Obj(2, 1, {kUpperWall, kShield, kShield})));
+    if (c.floorShape) sc.SetCell(3, 1, 1, add(Obj(11, 1, {kShield})));
+    if (c.ceilingTile) sc.SetSide(3, 1, 0, add(Obj(11, 1, {kCeiling, kShield})));
     sc.SetCell(3, 1, 11, 1024);
     sc.SetSide(3, 1, 2, 3000);
     auto r = std::make_unique<SRenderer>();
@@ -728,6 +736,7 @@ TEST(RendererObjects, CeilingsAndShapesTakeTheLightOfTheirStorey) {
       for (i32 k = 0; k < p.vertexCount; ++k)
         EXPECT_EQ(r->lights[p.firstLight + k], r->VertexLight(r->vertices[p.firstVertex + k].z, c.light))
             << c.name << " vertex " << k;
+      EXPECT_EQ(p.palettes[0], c.paletteWord < 0 ? sc.view.skyPalette : palettes[size_t(c.paletteWord - 8)]) << c.name;
     }
     EXPECT_GT(found, 0) << c.name;
   }
@@ -899,6 +908,34 @@ TEST(RendererObjects, EveryImageOfAnObjectAndACreaturesPaletteAreUsed) {
     ASSERT_GE(r->drawCount, 1);
     EXPECT_EQ(r->polygons[0].textures[0], kCreature);
     EXPECT_EQ(r->polygons[0].palettes[0], 7);
+  }
+}
+
+TEST(RendererObjects, ImageOfRenderTypeOneStandsAtItsHeightWord) {
+  // Word 29, signed, raises (or lowers) image 1 above the floor: its polygons are those of the upright image
+  // standing at floor + ((word x 731) >> 16).
+  for (i16 word : {i16(20000), i16(-6000)}) {
+    Options o;
+    o.rows = std::vector<std::string>(7, ".......");
+    o.camX = 3.5;
+    o.camY = 7.5;
+    Scene sc(o);
+    sc.SetCell(3, 3, 1, sc.AddObject(Obj(1, 0, {kTree}, {32768}, {32768}, word)));
+    sc.SetCell(3, 3, 11, 1500);
+    auto r = std::make_unique<SRenderer>();
+    sc.PrepareToEmit(*r);
+    r->EmitCellObject(3, 3);
+    std::vector<SRenderVertex> got(r->vertices, r->vertices + r->vertexCount);
+    const i32 parts = r->drawCount;
+    ClearEmitted(*r);
+    ASSERT_TRUE(r->EmitUprightImage(3 - r->eyeCellX, 3 - r->eyeCellY, 512, -518 + ((word * 731) >> 16), 512, 512, false,
+                                    false, kTree, 0, 1500));
+    ASSERT_EQ(parts, r->drawCount) << word;
+    ASSERT_EQ(got.size(), size_t(r->vertexCount)) << word;
+    for (size_t k = 0; k < got.size(); ++k) {
+      EXPECT_EQ(got[k].x, r->vertices[k].x) << word << " vertex " << k;
+      EXPECT_EQ(got[k].y, r->vertices[k].y) << word << " vertex " << k;
+    }
   }
 }
 

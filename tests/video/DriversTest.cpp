@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace VideoTest {
@@ -29,6 +30,13 @@ void PresentAndCheck(Rig& rig, Hal::Display& display, const Hal::DisplayParamete
   ASSERT_TRUE(display.Swap(flags));
   const std::vector<u16> want = TurnClockwise(picture, params.width, params.height, 4 - params.orientation);
   EXPECT_EQ(FirstDifference(rig.device.Screen(), want, rig.device.profile().width), "");
+}
+
+std::vector<u16> Read(const Hal::Surface* surface) {
+  std::vector<u16> picture(size_t{surface->width} * surface->height);
+  for (u32 y = 0; y < surface->height; ++y)
+    std::memcpy(&picture[size_t{y} * surface->width], surface->Row(y), surface->width * 2);
+  return picture;
 }
 
 std::unique_ptr<Hal::Display> Open(Rig& rig, u32 width, u32 height, u32 orientation) {
@@ -102,7 +110,8 @@ TEST(VideoDrivers, ChosenDriverMatchesProfileAndSwapEffect) {
     u32 swapEffect;  // what the driver keeps of the frame across a swap
   };
   for (const Case& c : {Case{Direct(1, true), 3, Hal::SWAP_COPY}, Case{Direct(1, false), 3, Hal::SWAP_NONE},
-                        Case{MediaQ(1), 8, Hal::SWAP_DISCARD}, Case{StrongArmIpaq(), 5, Hal::SWAP_NONE}}) {
+                        Case{MediaQ(1), 8, Hal::SWAP_DISCARD}, Case{StrongArmIpaq(), 5, Hal::SWAP_NONE},
+                        Case{Gapi(0, true), 4, Hal::SWAP_COPY}, Case{Gapi(0, false), 4, Hal::SWAP_NONE}}) {
     SCOPED_TRACE(c.profile.name);
     Rig rig(c.profile);
     auto display =
@@ -227,9 +236,15 @@ TEST(VideoDrivers, SlowFrameBufferWritesChangedWordsAndAllAfterResume) {
   const u32 allWords = 240 * 320 / 2;
 
   std::vector<u16> picture = Pattern(240, 320, 3);
+  std::vector<u16> shown;
   auto present = [&] {
     ASSERT_TRUE(display->BeginScene());
+    // A swap that keeps the frame hands back a buffer holding the picture last shown.
+    if (!shown.empty()) {
+      EXPECT_EQ(FirstDifference(Read(display->GetBackBuffer()), shown, 240), "");
+    }
     Draw(display->GetBackBuffer(), picture);
+    shown = picture;
     ASSERT_TRUE(display->Swap(0));
     EXPECT_EQ(FirstDifference(rig.device.Screen(), picture, 240), "");
   };
@@ -275,9 +290,9 @@ TEST(VideoDrivers, SlowFrameBufferSpansWholeUnits) {
     u32 offset, units;
   };
   // Rows of 480 bytes: an odd number of rows is no whole number of 64-byte units, so the span grows to
-  // even rows.
-  for (const Case& c :
-       {Case{3, 7, 3 * 480, 30}, Case{3, 6, 2 * 480, 30}, Case{0, 320, 0, 2400}, Case{319, 320, 318 * 480, 15}}) {
+  // even rows; an odd bottom keeps its last row.
+  for (const Case& c : {Case{3, 7, 3 * 480, 30}, Case{3, 6, 2 * 480, 30}, Case{0, 320, 0, 2400},
+                        Case{319, 320, 318 * 480, 15}, Case{2, 5, 2 * 480, 30}}) {
     const Hal::Rect r{0, c.top, 240, c.bottom};
     display->SetUpdateRect(&r);
     EXPECT_EQ(slow->SpanOffset(), c.offset) << c.top << ".." << c.bottom;
