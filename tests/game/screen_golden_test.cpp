@@ -275,8 +275,8 @@ TEST(GameScreen, ThingsAPlayerUsesStandAsThemselves) {
   for (const Shot& s : shots) Check(s);
 }
 
-// The town's fire pit and its fountain lying on the square, from two cells off: logs burning in a ring of
-// stones, and an eight-sided basin of water with a bowl in its middle.
+// The town's fire pit and its fountain standing on the square, from the cell before each: logs burning in a
+// ring of stones, and a round basin of water with a bowl on a pillar in its middle.
 TEST(GameScreen, TheFirePitAndTheFountainOnTheSquare) {
   Check({240, 320, "base_out0101", 10, 11, 0, "game_firepit_240x320"});
   Check({480, 640, "base_out0101", 10, 11, 0, "game_firepit_480x640"});
