@@ -24,6 +24,7 @@ struct Shot {
   // When set: what the game says when the player uses what is ahead of him after the frame ("" nothing).
   const char* used = nullptr;
   i32 minutes = 12 * 60;  // the time of day
+  const char* usedGolden = nullptr;  // when set: the frame with the box of what the game says
 };
 
 // The game state entered on the shot's map, cell and facing at noon, as on loading a game there.
@@ -68,6 +69,11 @@ void Check(const Shot& s) {
   for (const GameHarness::Message& m : game.messages())
     if (m.destination.ends_with("box")) said += m.text;
   EXPECT_EQ(said, s.used) << s.golden;
+  if (!s.usedGolden) return;
+  game.frame(10);
+  const Os::Panel& box = game.panel();
+  EXPECT_EQ(testpng::CompareGolden(s.usedGolden, box.pixels.data(), box.width, box.height, box.width), "")
+      << s.usedGolden;
 }
 
 // The town's start, facing north: the town's sign, a board on two posts, stands on the grass before the wall
@@ -98,6 +104,9 @@ TEST(GameScreen, TheSeaBeyondTheLandsEdge) {
   Check({240, 320, "base_out0101", 17, 9, 0, "game_sea_north_240x320"});
   Check({480, 640, "base_out0101", 17, 9, 0, "game_sea_north_480x640"});
   Check({320, 240, "base_out0101", 17, 9, 0, "game_sea_north_320x240"});
+  // From the East Fields' west end looking south: the fields' sea, the open sea beyond and the South Road's
+  // corner of it to the right read as one sea.
+  Check({240, 320, "base_out0201", 8, 26, 180, "game_sea_south_fields_240x320"});
 }
 
 // The South Road ends inland: a row of trees along its last row, and posts roped across the road itself.
@@ -239,9 +248,11 @@ TEST(GameScreen, TheFerrysPier) {
   Check({480, 640, "base_out0302", 13, 19, 90, "game_isle_pier_480x640"});
 }
 
-// The town's shrine: stones a player sees, off the way south, that pass the day to the evening when used.
+// The town's shrine: stones a player sees, off the way south, that pass the day to the evening when used;
+// what it says, in the small font.
 TEST(GameScreen, TheTownsShrine) {
-  Check({240, 320, "base_out0101", 20, 22, 180, "game_shrine_240x320"});
+  Check({240, 320, "base_out0101", 20, 23, 180, "game_shrine_240x320", false,
+         "You doze on the shrine's warm stones until the evening.", 12 * 60, "game_shrine_used_240x320"});
   Check({480, 640, "base_out0101", 20, 23, 180, "game_shrine_480x640", false,
          "You doze on the shrine's warm stones until the evening."});
 }
@@ -264,8 +275,8 @@ TEST(GameScreen, ThingsAPlayerUsesStandAsThemselves) {
   for (const Shot& s : shots) Check(s);
 }
 
-// The town's fire pit and its fountain lying on the square, from two cells off: logs burning in a ring of
-// stones, and an eight-sided basin of water with a bowl in its middle.
+// The town's fire pit and its fountain standing on the square, from the cell before each: logs burning in a
+// ring of stones, and a round basin of water with a bowl on a pillar in its middle.
 TEST(GameScreen, TheFirePitAndTheFountainOnTheSquare) {
   Check({240, 320, "base_out0101", 10, 11, 0, "game_firepit_240x320"});
   Check({480, 640, "base_out0101", 10, 11, 0, "game_firepit_480x640"});

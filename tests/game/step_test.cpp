@@ -3,11 +3,14 @@
 // the window's edge, doors and webs drawn open as they are left, footsteps by floor and boots, and the
 // pen's zones and buttons.
 #include "WalkGame.h"
+#include "game/SSceneTables.h"
 #include "player/SPlayer.h"
 #include "world/SItemTable.h"
 #include "world/SMapObjectType.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace {
 
@@ -275,6 +278,40 @@ TEST(Step, TheLandEndsInsideEveryMapWhereNoMapLiesBeyond) {
             << m.map << ": off its edge " << d << " at map cell " << x - 7 << ", " << y - 7;
       }
     }
+  }
+}
+
+// The town's fire pit and its fountain stand in the way, as its other things do: a step into either, from
+// every side, is refused; each still runs through its frames where it stands and is heard.
+TEST(Step, TheFirePitAndTheFountainStandInTheWay) {
+  WalkGame w;
+  const struct {
+    i32 x, y;  // window cell
+    const char* type;
+    u32 frames;
+    const char* sound;
+  } things[] = {{10, 10, "base_firepit", 2, "bsnd_fire"}, {24, 10, "base_fountain", 4, "bsnd_water"}};
+  for (const auto& t : things) {
+    SCOPED_TRACE(t.type);
+    for (const i32 facing : {0, 90, 180, 270}) {
+      // From the cell on the far side of the facing, looking at the thing.
+      const i32 d = facing / 90 == 1 ? 3 : facing / 90 == 3 ? 1 : facing / 90;
+      const i32 fromX = t.x - SMapWindow::kDx[d], fromY = t.y - SMapWindow::kDy[d];
+      ASSERT_TRUE(w.Enter("base_out0101", fromX, fromY, facing));
+      ASSERT_EQ(w.state().window.Cell(t.x, t.y)->centreType, w.core().world.mapObjectTypes.FindType(t.type));
+      ASSERT_TRUE(w.Move(kForward));
+      EXPECT_EQ(std::make_pair(w.state().window.playerX, w.state().window.playerY), std::make_pair(fromX, fromY))
+          << "stepped in, facing " << facing;
+    }
+    SStateGame& s = w.state();
+    SMapCell* cell = s.window.Cell(t.x, t.y);
+    std::set<u16> drawn;
+    for (int frame = 0; frame < 200 && drawn.size() < t.frames; ++frame) {
+      w.game.frame();
+      drawn.insert(s.scene.Words(u32(t.x + SMapWindow::kSize * t.y), 1)[1]);
+    }
+    EXPECT_EQ(drawn.size(), t.frames) << "its frames, drawn in turn";
+    EXPECT_STREQ(cell->centreType->GetAmbientSound(nullptr, cell), t.sound);
   }
 }
 

@@ -345,6 +345,38 @@ TEST(Display, GlyphsFillTheirCellsInTheSampleWorld) {
   }
 }
 
+// In the sans fonts of the small screens, letters whose left side is a stem (b h k m n p r u) start it on the
+// same column of their cells, so that a word spaces them alike: a stem drawn in the faintest shade only
+// reads as a blank column, and a letter squeezed behind one reads as set apart ("3:08 p m", "war m
+// stones"). White on black: the faintest shade is the third.
+TEST(Display, StemmedLettersStartOnOneColumnInTheSampleWorld) {
+  const std::string data = DUSKMIRE_DATA_DIR;
+  ASSERT_TRUE(std::filesystem::exists(data + "/DuskmireData.pdb")) << "build the sample_world target first";
+  SFileStore store(data);
+  SDatabase db(&store);
+  ASSERT_TRUE(db.Open("DuskmireData"));
+  constexpr u16 kFaint = 0x52AA;  // the third shade of white toward black
+  DisplayFixture f(7, 240, 320);
+  SFont font;
+  ASSERT_TRUE(font.Create(&f.host, &f.display, &db));
+  for (i32 index : {1, 2}) {
+    font.Select(index, 0xFFFFFF, 0x000000);
+    // The first column of the glyph's cell that holds more than the faintest shade.
+    auto firstStem = [&](char c) {
+      f.display.FillRect(0, 0, 240, 320, 0);
+      const char text[2] = {c, 0};
+      font.DrawText(10, 10, 200, 200, text, 1);
+      for (int x = 10; x < 10 + font.GlyphWidth(u8(c)); ++x)
+        for (int y = 0; y < 320; ++y)
+          if (f.at(x, y) && f.at(x, y) != kFaint) return x - 10;
+      return -1;
+    };
+    const int n = firstStem('n');
+    EXPECT_GE(n, 0);
+    for (const char c : std::string("bhkmpru")) EXPECT_EQ(firstStem(c), n) << "font " << index << ": " << c;
+  }
+}
+
 }  // namespace
 
 #include "os/Backend.h"

@@ -73,7 +73,9 @@ TEST(SampleRules, LoadedAsTheirSourcesSay) {
   // any pays for them, or a newcomer is offered prices for sales that are then refused.
   for (i32 i = 0; i < rules.people.Count(); ++i) {
     const SNpc* person = rules.people.records[i];
-    if ((person->params[3] & 1) && person->categories) EXPECT_GT(person->value32, 0u) << person->name.Text();
+    if ((person->params[3] & 1) && person->categories) {
+      EXPECT_GT(person->value32, 0u) << person->name.Text();
+    }
   }
 
   // Spell-effect frames resolved to the cache's images.

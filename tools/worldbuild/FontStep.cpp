@@ -43,7 +43,7 @@ u32 CodePoint(u32 code) {
   switch (code) {
     case 11: return 0;        // a narrow blank: it shares the blank's columns
     case 145: return 0x2190;  // backspace
-    case 146: return 0x2192;
+    case 146: return 0x21E7;  // the capital sign of the keyboard
     case 147: return 0x21B5;
     case 148: return 0x2022;  // bullet
     case 141: return 0x2191;
@@ -119,10 +119,12 @@ bool FillsItsCell(u32 codePoint) {
   return false;
 }
 
-// Loads and renders the character narrowed or widened by `scale`; false when the face cannot.
-bool LoadScaled(FT_Face face, u32 codePoint, double scale) {
+// Loads and renders the character narrowed or widened by `scale` and moved right by `shift` (in 1/64 of a
+// pixel); false when the face cannot.
+bool LoadScaled(FT_Face face, u32 codePoint, double scale, int shift = 0) {
   FT_Matrix m = {static_cast<FT_Fixed>(scale * 65536), 0, 0, 0x10000};
-  FT_Set_Transform(face, &m, nullptr);
+  FT_Vector delta = {shift, 0};
+  FT_Set_Transform(face, &m, &delta);
   return !FT_Load_Char(face, codePoint, FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL);
 }
 
@@ -134,6 +136,32 @@ std::pair<int, int> SlotInk(const FT_Bitmap& bm) {
     for (int c = 0; c < static_cast<int>(bm.width); ++c)
       if (ShadeOf(bm.buffer[r * bm.pitch + c])) first = std::min(first, c), last = std::max(last, c + 1);
   return {first, last};
+}
+
+// Whether the rendered glyph's first column of ink is a stem smeared to the faintest shade: it reads as one
+// more blank column before the glyph ("p m", "war m").
+bool FaintFirstStem(const FT_Bitmap& bm) {
+  const auto [first, last] = SlotInk(bm);
+  if (first >= last) return false;
+  int inkRows = 0, stemRows = 0;
+  for (int r = 0; r < static_cast<int>(bm.rows); ++r) {
+    bool ink = false;
+    for (int c = first; c < last; ++c) ink = ink || ShadeOf(bm.buffer[r * bm.pitch + c]);
+    inkRows += ink;
+    const u8 v = ShadeOf(bm.buffer[r * bm.pitch + first]);
+    if (v == 1 || v == 2) return false;
+    stemRows += v != 0;
+  }
+  return 2 * stemRows >= inkRows;
+}
+
+// The pixels of a rendering in the two fainter shades: the fewer, the crisper its stems.
+int Blurred(const FT_Bitmap& bm) {
+  int n = 0;
+  for (int r = 0; r < static_cast<int>(bm.rows); ++r)
+    for (int c = 0; c < static_cast<int>(bm.width); ++c)
+      if (const u8 v = ShadeOf(bm.buffer[r * bm.pitch + c]); v == 2 || v == 3) ++n;
+  return n;
 }
 
 // How far a glyph may be widened to fill its cell (the capitals of the small sans face need twice their
@@ -153,11 +181,13 @@ Cell RenderGlyph(FT_Face face, u32 codePoint, int width, int height, int baselin
   double scale = std::clamp(advance > 0 ? (width + 1) / advance : 1.0, 0.6, 1.6);
   // A glyph that fills its cell keeps one blank column in front when the face gives it a left bearing of a
   // pixel or more, so that a stem after a stem, and a word after a frame's line, keep the face's spacing.
-  int lead = -1;
+  int lead = -1, shift = 0;
+  bool squeezed = false;
   if (FillsItsCell(codePoint) && width > 0 && LoadScaled(face, codePoint, 1.0)) {
     const auto [first, last] = SlotInk(face->glyph->bitmap);
     lead = width >= 4 && first < last && face->glyph->bitmap_left + first >= 1 ? 1 : 0;
     const int target = width - lead;
+    squeezed = lead == 1 && last - first > target;
     // The widest rendering whose ink still fits, by halving: the ink's width follows the scale only roughly
     // (rounding, the faint edge columns), but it does not shrink as the scale grows.
     double best = 0, lo = kMostNarrowed, hi = kMostWidened;
@@ -174,7 +204,23 @@ Cell RenderGlyph(FT_Face face, u32 codePoint, int width, int height, int baselin
     }
     if (best > 0) scale = best;
   }
-  if (!LoadScaled(face, codePoint, scale)) return cell;
+  // A glyph narrowed behind its lead column (the small m) may land its first stem between two columns, as
+  // two faint ones: the narrowest step down in scale, and the fraction of a pixel moved right, that keep
+  // its ink as wide and put that stem on one column, the crispest of them, space it as its neighbours.
+  if (squeezed && LoadScaled(face, codePoint, scale) && FaintFirstStem(face->glyph->bitmap)) {
+    const auto [first, last] = SlotInk(face->glyph->bitmap);
+    int fewest = -1;
+    for (double s = scale; s >= kMostNarrowed && fewest < 0; s -= 0.02) {
+      for (int d = 4; d < 64; d += 4) {
+        if (!LoadScaled(face, codePoint, s, d)) continue;
+        const FT_Bitmap& bm = face->glyph->bitmap;
+        const auto [f, l] = SlotInk(bm);
+        if (l - f != last - first || FaintFirstStem(bm)) continue;
+        if (const int blur = Blurred(bm); fewest < 0 || blur < fewest) fewest = blur, scale = s, shift = d;
+      }
+    }
+  }
+  if (!LoadScaled(face, codePoint, scale, shift)) return cell;
   const FT_GlyphSlot g = face->glyph;
   const FT_Bitmap& bm = g->bitmap;
   const int top = baseline - g->bitmap_top;
