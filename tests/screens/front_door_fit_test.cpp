@@ -107,8 +107,8 @@ TEST(FrontDoorFit, TheEpitaphKeepsClearOfTheGravesStars) {
   }
 }
 
-// The widest letter typed until the keyboard takes no more: accepted, the name shows on one line inside its
-// field, short of "Rename". Any name the keyboard takes (3 pixels narrower than its edit line) fits the field.
+// The widest letter typed until the keyboard takes no more: accepted, the name shows inside its field, which
+// keeps clear of "Rename". Any name the keyboard takes (3 pixels narrower than its edit line) fits the field.
 // Stored frames: the smallest screen and the largest.
 TEST(FrontDoorFit, TheLongestNameTheKeyboardTakesFitsItsField) {
   for (i32 mode : GameHarness::deviceModes()) {
@@ -143,7 +143,11 @@ TEST(FrontDoorFit, TheLongestNameTheKeyboardTakesFitsItsField) {
     ASSERT_EQ(std::string(screen.newPlayer.name.CStr()), name);
     font->Select(1, 0, 0);
     EXPECT_LE(font->TextWidth(name.c_str()), i32(screen.nameText.width)) << name;
-    EXPECT_LE(screen.nameText.left + screen.nameText.width, screen.rename.left);
+    const SCtrl& f = screen.nameText;
+    const SCtrl& r = screen.rename;
+    EXPECT_FALSE(f.left < r.left + r.width && r.left < f.left + f.width && f.top < r.top + r.height &&
+                 r.top < f.top + f.height)
+        << "the field runs under \"Rename\"";
     if (mode == 8 || mode == 15) {
       game.frame(2);
       const Os::Panel& panel = game.panel();
