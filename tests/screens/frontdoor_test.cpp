@@ -932,8 +932,8 @@ TEST(FrontDoorGoldens, MenuNewPlayerAndDeath) {
     const Os::Panel& panel = game.panel();
     EXPECT_EQ(testpng::CompareGolden(golden, panel.pixels.data(), panel.width, panel.height, panel.width), "");
   };
-  // The wide screen too: its sky is stretched to a wide band, the moon keeps its shape.
-  for (i32 mode : {7, 10, 14}) {
+  // The wide screens too: their pictures keep near their shapes, centred on black, the moon round.
+  for (i32 mode : {7, 10, 14, 16}) {
     GameHarness game(GameHarness::forMode(mode));
     ASSERT_TRUE(game.boot()) << game.startError();
     game.press(kActionUse);

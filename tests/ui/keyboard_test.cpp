@@ -91,10 +91,12 @@ TEST(Keyboard, CapitalRules) {
 }
 
 TEST(Keyboard, TheLinesLimits) {
-  // On the wide screen fifty narrow letters fit: the 51st is refused.
+  // On a line wide enough for fifty narrow letters (the layouts' lines are as wide as the name's field) the
+  // 51st is refused.
   KeyboardRig wide(14, 800, 480);
   wide.keyboard.SetText(std::string(60, 'l').c_str());
   EXPECT_EQ(std::string(wide.keyboard.GetText()), std::string(50, 'l')) << "an initial text is cut to the limit";
+  wide.keyboard.edit.width = 2000;
   wide.keyboard.SetText(std::string(49, 'l').c_str());
   wide.Type("ll");
   EXPECT_EQ(std::string(wide.keyboard.GetText()), std::string(50, 'l'));
