@@ -55,14 +55,17 @@ std::string UsageText() {
       "\n"
       "Keys in the window (the handheld's buttons as Settings name them; what they do by default):\n"
       "  arrows                  Up, Down, Left, Right arrow: step forward, step back, turn left and right;\n"
-      "                          in Left or Right Landscape they are turned back and keep these meanings\n"
+      "                          in Left or Right Landscape they are turned back and keep these meanings;\n"
+      "                          on 800x480, 800x600 and 640x240 they do nothing until Settings binds them\n"
       "  Enter                   Select: use\n"
       "  F1, F2, F3, F4          Calendar, Contacts, Messaging, Home: spell book, sidestep left, sidestep\n"
       "                          right, attack (in Right Landscape the other way round)\n"
       "  mouse                   the stylus\n"
       "  letters                 on 800x480, 800x600 and 640x240, which have a keyboard: w forward, s back,\n"
-      "                          q and e turn, a and d sidestep, Space use, c spell book, Enter attack\n"
-      "Settings change what each key does.\n";
+      "                          q and e turn, a and d sidestep, Space use, c spell book, Enter attack;\n"
+      "                          there only these act at first\n"
+      "Settings change what each key does. 320x240 and 640x480 start held upright, in a portrait window,\n"
+      "until Settings turns them; the sizes whose Settings offer no orientation always run upright.\n";
   return text;
 }
 

@@ -41,7 +41,7 @@ void WriteTable(const u32* table, const char* prefix) {
 }  // namespace
 
 void SSettings::SetDefaults() {
-  startMode = 0;
+  startMode = keptStartMode = 0;
   for (int i = 0; i < 12; ++i) {
     keys[i] = kKeysDefault[i];
     lKeys[i] = kLKeysDefault[i];
@@ -61,7 +61,10 @@ const u32* SSettings::DefaultKeys(u32 orientation, bool keyboard) {
 
 void SSettings::Load(i32 displayMode) {
   keyboard = KeyboardMode(displayMode);
-  startMode = RegGetDword("StartMode", 0);
+  turnable = TurnableMode(displayMode);
+  const u32 stored = RegGetDword("StartMode", 0);
+  startMode = turnable ? stored : 0;
+  keptStartMode = turnable ? 0 : stored;
   soundVolume = RegGetDword("SoundVolume", 10);
   musicVolume = RegGetDword("MusicVolume", 5);
   viewSize = RegGetDword("ViewSize", 0);
@@ -117,7 +120,7 @@ void SSettings::LoadHardwareKeys() {
 void SSettings::Save() const {
   // One batch: a settings file is written once, and not at all when every value is as stored.
   Os::RegistryBatch batch;
-  RegSetDword("StartMode", startMode);
+  RegSetDword("StartMode", turnable ? startMode : keptStartMode);
   if (keyboard) {
     WriteTable(keys, kKeyboardPrefix);
   } else {

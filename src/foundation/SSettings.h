@@ -8,8 +8,12 @@ inline constexpr char kSettingsKey[] = "SOFTWARE\\Duskmire";
 // Keyboard devices (display modes 14 to 16) bind keys by character: their portrait table is kept under
 // names of its own ("KeyboardKey1".."KeyboardKey12"), so that one settings file serves screens of both
 // kinds. Each kind reads and writes only its own key tables; the other values are shared.
+//
+// The orientation ("StartMode") belongs to the screens whose settings offer one (display modes 3, 4, 6,
+// 7, 9, 10). Any other screen runs upright: it reads 0, and writes back the value it found, so that a
+// turned choice made on another size of screen is still there when that size starts again.
 struct SSettings {
-  u32 startMode;
+  u32 startMode;    // the orientation in use: 0 portrait, 1 left, 2 right landscape
   u32 keys[12];     // portrait: up, down, left, right, action, app keys 1-4, 2 unused, stored marker;
                     // on keyboard devices the characters of forward, back, turns, use, spell, hit, strafes
   u32 lKeys[12];    // left landscape
@@ -20,10 +24,16 @@ struct SSettings {
   u32 lViewSize;
   u32 rViewSize;
   bool keyboard = false;  // the kind of device the key tables were loaded for, and are saved for
+  bool turnable = true;   // the screen loaded for offers an orientation
+  u32 keptStartMode = 0;  // the stored "StartMode" on a screen that offers none, written back as found
 
   SSettings() { SetDefaults(); }
   void SetDefaults();
   static bool KeyboardMode(i32 displayMode) { return displayMode >= 14 && displayMode <= 16; }
+  static bool TurnableMode(i32 displayMode) {
+    return displayMode == 3 || displayMode == 4 || displayMode == 6 || displayMode == 7 || displayMode == 9 ||
+           displayMode == 10;
+  }
   // Reads the values for the display mode's kind of device without writing them back, except that a
   // file from before the keyboard devices had their own names gets their table moved there (once).
   void Load(i32 displayMode);

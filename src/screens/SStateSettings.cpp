@@ -66,7 +66,7 @@ bool ModeIn(i32 mode, std::initializer_list<i32> modes) {
 
 // ---- the tables
 
-bool SStateSettings::TurnableMode(i32 mode) { return ModeIn(mode, {3, 4, 6, 7, 9, 10}); }
+bool SStateSettings::TurnableMode(i32 mode) { return SSettings::TurnableMode(mode); }
 bool SStateSettings::ViewSizeMode(i32 mode) { return ModeIn(mode, {2, 3, 4, 9, 10, 11, 14, 15}); }
 
 i32 SStateSettings::ModeForOrientation(i32 mode, u32 o) {

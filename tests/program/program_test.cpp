@@ -303,7 +303,8 @@ TEST(Program, SettingsFileIsWrittenOnlyWhenChanged) {
 }
 
 // The help lists the screens of the display-mode table, the backend's default marked, wrapped as the rest,
-// and names the PC keys for the handheld's buttons and the keyboard sizes' letters.
+// and names the PC keys for the handheld's buttons and the keyboard sizes' letters, says where the arrows
+// do nothing at first and which sizes start in a portrait window.
 TEST(Program, HelpListsTheScreensAndKeys) {
   const Result help = Shell("'" + kProgram + "' --help");
   EXPECT_EQ(help.status, 0);
@@ -314,7 +315,9 @@ TEST(Program, HelpListsTheScreensAndKeys) {
       << help.output;
   for (const char* names :
        {"  F1, F2, F3, F4          Calendar, Contacts, Messaging, Home", "  Enter                   Select",
-        "in Left or Right Landscape they are turned back", "w forward, s back"})
+        "in Left or Right Landscape they are turned back", "w forward, s back",
+        "on 800x480, 800x600 and 640x240 they do nothing until Settings binds them",
+        "320x240 and 640x480 start held upright, in a portrait window"})
     EXPECT_NE(help.output.find(names), std::string::npos) << names;
 }
 

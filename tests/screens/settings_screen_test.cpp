@@ -225,6 +225,62 @@ TEST(SettingsScreen, KeyboardDeviceShowsItsLettersWhateverASmallScreenStored) {
   }
 }
 
+// One settings file serves every size of screen. A turned orientation chosen on 240x320 leaves the sizes
+// whose page offers no orientation upright: the same page as a portrait start, the upright keys and their
+// label. The choice is written back as it was, so 240x320 starts turned again.
+TEST(SettingsScreen, ATurnedChoiceLeavesTheSizesWithoutOrientationUpright) {
+  struct Page {
+    bool shown = false;
+    std::vector<u16> pixels;
+    std::string keysLabel;
+    u32 orientation = 9, stored = 9;
+    u16 upArrow = 9;
+  };
+  auto show = [](int width, int height, u32 startMode) {
+    GameHarness::Options options;
+    options.width = width;
+    options.height = height;
+    options.startMode = startMode;
+    GameHarness game(options);
+    Page page;
+    if (!game.boot() || !OpenOverCurrent(game, kStateSettings)) return page;
+    game.frame(2);
+    page.shown = true;
+    page.pixels = game.panel().pixels;
+    page.keysLabel = TextOf(game, S::kKeysLabelId);
+    page.orientation = game.core().display->Orientation();
+    page.upArrow = game.app().MapKey(38);
+    page.stored = RegGetDword("StartMode", 99);
+    return page;
+  };
+  const struct {
+    int width, height;
+    u16 upArrow;  // upright: forward, or nothing where letters are the keys
+  } sizes[] = {{480, 480, 1000}, {240, 240, 1000}, {800, 480, 0}};
+  for (const auto& size : sizes) {
+    const Page upright = show(size.width, size.height, 0);
+    ASSERT_TRUE(upright.shown) << size.width << "x" << size.height;
+    for (u32 startMode : {1u, 2u}) {
+      const std::string where = std::to_string(size.width) + "x" + std::to_string(size.height) + " StartMode " +
+                                std::to_string(startMode);
+      const Page page = show(size.width, size.height, startMode);
+      ASSERT_TRUE(page.shown) << where;
+      EXPECT_EQ(page.orientation, 0u) << where;
+      EXPECT_TRUE(page.pixels == upright.pixels) << where << ": not the page of a portrait start";
+      EXPECT_EQ(page.keysLabel, upright.keysLabel) << where;
+      EXPECT_EQ(page.upArrow, size.upArrow) << where;
+      EXPECT_EQ(page.stored, startMode) << where << ": the choice made on 240x320 is lost";
+    }
+  }
+  for (u32 startMode : {1u, 2u}) {
+    const Page page = show(240, 320, startMode);
+    ASSERT_TRUE(page.shown);
+    EXPECT_EQ(page.orientation, startMode);
+    EXPECT_EQ(page.keysLabel, startMode == 1 ? "Left landscape keys:" : "Right landscape keys:");
+    EXPECT_EQ(page.upArrow, startMode == 1 ? 1004 : 1006);
+  }
+}
+
 // "Default keys" in left landscape changes only LKey1 to LKey9; close saves and returns.
 TEST(SettingsScreen, DefaultKeysChangeOnlyTheCurrentSet) {
   GameHarness game(GameHarness::forMode(6));
