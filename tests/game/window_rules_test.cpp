@@ -166,6 +166,7 @@ TEST(WindowRules, WallsPassagesAndCentreObjectsInTheMonsterEntryTest) {
       {15, 11, false, "the bridge over the river"},
       {14, 11, true, "the river beside it"},
       {20, 5, false, "along a channel two wide"},
+      {21, 5, false, "along its other half"},
       {4, 20, false, "an arch in a wall"},
       {5, 20, true, "an arch too low to pass"},
       {6, 20, true, "a wall"},
