@@ -76,7 +76,9 @@ TEST(Repair, EachTryWearsTheHammerAndSucceedsOnTheRollOfAFixedSeed) {
   SItem* hammer = g.give("base_repair_hammer");
   SItem* mail = g.give("base_armor_chain", 1, 100);
   g.Open(hammer, 10);
-  for (u32 seed = 1; seed <= 8 && g.dialog.SelectedHammer(); ++seed) {
+  // Seed 112 rolls 20 after the wear, which skill 10 still passes; seed 47 rolls 21, which fails.
+  for (u32 seed : {112u, 47u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
+    ASSERT_NE(g.dialog.SelectedHammer(), nullptr);
     g.core().random->Seed(g.core().random->Owner(), seed);
     SRandom r;
     r.Seed(nullptr, seed);

@@ -268,6 +268,7 @@ TEST(MonsterEffectTexts, EveryKindsLine) {
       {4, 5, 2, 1, nullptr, "+4 Strength (5 rounds)\r"},
       {-1, 5, 2, 5, nullptr, "-1 Personality (5 rounds)\r"},
       {6, 1, 5, 0, nullptr, "+6 hp (1 round)\r"},
+      {6, 0, 5, 0, nullptr, "+6 hp (0 rounds)\r"},
       {7, 2, 8, 0, nullptr, "+7 unholy hp (2 rounds)\r"},
       {-8, 3, 10, 0, nullptr, "-8 mana (3 rounds)\r"},
       {2, 4, 11, 0, nullptr, "+2 ac (4 rounds)\r"},

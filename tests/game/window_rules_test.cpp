@@ -55,9 +55,12 @@ TEST(WindowRules, AMonsterPutIntoAFullCellTakesOnlyAFreeNeighbourOfItsArea) {
     for (i32 y = 9; y <= 11; ++y)
       for (i32 x = 9; x <= 11; ++x)
         if ((x != 10 || y != 10) && (x != 11 || y != 11)) w.Cell(x, y).centreType = w.tree;
+    // The open neighbour holds one monster already: a cell with either slot free takes another.
+    w.Cell(11, 11).monsterId[0] = 5;
     SMapMonster& m = w.Monster();
     EXPECT_TRUE(w.state.window.PlaceMonster(*w.area, m, 10, 10));
     EXPECT_EQ(w.Where(m), (std::vector<std::pair<i32, i32>>{{11, 11}}));
+    EXPECT_EQ(w.Cell(11, 11).monsterId[0], 5);
     EXPECT_EQ(m.cellX, 11);
     EXPECT_EQ(m.cellY, 11);
     w.Cell(11, 11).centreType = w.tree;
@@ -163,6 +166,7 @@ TEST(WindowRules, WallsPassagesAndCentreObjectsInTheMonsterEntryTest) {
       {15, 11, false, "the bridge over the river"},
       {14, 11, true, "the river beside it"},
       {20, 5, false, "along a channel two wide"},
+      {21, 5, false, "along its other half"},
       {4, 20, false, "an arch in a wall"},
       {5, 20, true, "an arch too low to pass"},
       {6, 20, true, "a wall"},

@@ -46,6 +46,7 @@ TEST(JoinedWindow, AreaPositionsOfStripsAndCorners) {
   EXPECT_EQ(window.Cell(31, 31)->centreType, w.Type(JoinedWorld::kWall));
   EXPECT_EQ(window.BlockArea(3, 3), w.Tile(1, 1));
   EXPECT_EQ(window.BlockArea(17, 3), w.Tile(2, 1));
+  EXPECT_EQ(window.BlockArea(31, 3), w.Tile(3, 1));  // the north-east corner, not the north strip
   EXPECT_EQ(window.BlockArea(34, 34), w.Tile(3, 3));
 }
 

@@ -206,6 +206,32 @@ TEST(Conversation, SilenceServicesAndABetTooHigh) {
   EXPECT_EQ(c.talk().marker, SStateDialog::kNone);
 }
 
+// Each service button stands for its own flag of the person (1 buy/sell, 2 training, 8 repair, 4
+// enchanting, 64 cards), and the column keeps that order whichever flags are left out.
+TEST(Conversation, EachServiceButtonStandsForItsOwnFlag) {
+  ConversationScreen c;
+  SNpc* tam = c.core().world.rules.people.FindByName("base_sleeper");
+  ASSERT_NE(tam, nullptr);
+  const struct {
+    u8 flags;
+    const char* buttons;
+  } cases[] = {
+      {8, "Repair|The weather|Goodbye|"},
+      {4, "Enchant|The weather|Goodbye|"},
+      {1 | 4 | 64, "Buy/sell|Enchant|Cards|The weather|Goodbye|"},
+      {2 | 8, "Training|Repair|The weather|Goodbye|"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(int(k.flags));
+    tam->params[3] = k.flags;
+    ASSERT_TRUE(c.Call("base_sleeper"));
+    EXPECT_EQ(c.Buttons(), k.buttons);
+    c.Tap(SStateDialog::kExit);
+    ASSERT_TRUE(c.game.waitUntil(GameHarness::stateIs(kStateGame), 5));
+    ASSERT_TRUE(c.game.waitUntil(GameHarness::gameIdle(), 40));
+  }
+}
+
 TEST(Conversation, ATalkingMonsterSpeaksThroughItsOwnListOrTheCommonOne) {
   for (u32 hour : {12u, 3u}) {
     ConversationScreen c(7, 1440 + hour * 60, true);

@@ -232,6 +232,7 @@ TEST_F(Items, ShopStockByLevelAndClass) {
       {"base_sword3", 1, 3},  {"base_sword4", 1, 4},  {"base_sword5", 1, 5},  {"base_sword6", 1, 6},
       {"base_potion4", 8, 4}, {"base_potion5", 8, 5}, {"base_card4", 16, 4},  {"base_card5", 16, 5},
       {"base_card6", 16, 6},  {"base_gem4", 15, 4},   {"base_mortar3", 6, 3}, {"base_mortar4", 6, 4},
+      {"base_misc3", 13, 3},  {"base_misc4", 13, 4},  {"base_misc5", 13, 5},
   };
   for (auto [name, itemClass, level] : kTypes) items.types.InsertByNameHash(MakeType(name, itemClass, 1, level));
   items.ResolveNames(images, nullptr);
@@ -251,6 +252,9 @@ TEST_F(Items, ShopStockByLevelAndClass) {
       {3, 1, {"base_sword3", "base_sword4"}},
       // alchemy tools stock one: one tool of the shop's level and one of the level above
       {3, 32, {"base_mortar3", "base_mortar4"}, 2},
+      // so do miscellaneous things; at level 5 one plus random(1): two of that level alone
+      {3, 2048, {"base_misc3", "base_misc4"}, 2},
+      {5, 2048, {"base_misc5"}, 2},
       {0, 0xFFFF, {}},
   };
   for (const Case& c : cases) {
