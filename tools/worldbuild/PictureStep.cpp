@@ -67,7 +67,8 @@ void Set(Picture& p, int x, int y, u16 c) {
 
 u16 Shade(int r, int g, int b, int delta) { return Rgb565(r + delta, g + delta, b + delta); }
 
-// A 3 x 5 pixel font for the numbers and letters on the generated pictures.
+// A 3 x 5 pixel font for the numbers and letters on the generated pictures; M is five columns wide, since
+// in three it cannot be told from H (the menu's title read "DUSKHIRE").
 const char* GlyphRows(char c) {
   switch (c) {
     case '0': return "111101101101111";
@@ -88,7 +89,7 @@ const char* GlyphRows(char c) {
     case 'D': return "110101101101110";
     case 'U': return "101101101101111";
     case 'K': return "101101110101101";
-    case 'M': return "101111111101101";
+    case 'M': return "1000111011101011000110001";
     case 'I': return "111010010010111";
     case 'R': return "110101110101101";
     case 'A': return "010101111101101";
@@ -135,12 +136,22 @@ void DrawGlyph(Picture& p, int x, int y, const char* rows, int columns, int line
       if (rows[j * columns + i] == '1') Fill(p, x + i * scale, y + j * scale, scale, scale, c);
 }
 
-int TextWidth(const std::string& text, int scale) { return int(text.size()) * 4 * scale - scale; }
+// Columns of a glyph of five rows (a missing one takes the usual three).
+int GlyphColumns(char c) {
+  const char* rows = GlyphRows(c);
+  return rows ? int(std::strlen(rows)) / 5 : 3;
+}
+
+int TextWidth(const std::string& text, int scale) {
+  int columns = 0;
+  for (char ch : text) columns += GlyphColumns(ch) + 1;
+  return columns * scale - scale;
+}
 
 void DrawText(Picture& p, int x, int y, const std::string& text, u16 c, int scale) {
   for (char ch : text) {
-    DrawGlyph(p, x, y, GlyphRows(ch), 3, 5, c, scale);
-    x += 4 * scale;
+    DrawGlyph(p, x, y, GlyphRows(ch), GlyphColumns(ch), 5, c, scale);
+    x += (GlyphColumns(ch) + 1) * scale;
   }
 }
 
