@@ -119,6 +119,7 @@ TEST_F(Tracker, EffectsWithinARow) {
       {"slide up", 428, 1, 16, AtTick(0, 1), 412, 412, -1},
       {"slide up stops at 13", 113, 1, 0xFF, AtTick(0, 2), 13, 13, -1},
       {"slide up stops at 13, not at 0", 20, 1, 10, AtTick(0, 1), 13, 13, -1},  // 20 - 10 would be 10
+      {"slide up passes below 113", 120, 1, 10, AtTick(0, 1), 110, 110, -1},  // the floor is 13, no higher
       {"slide down", 428, 2, 3, AtTick(0, 2), 434, 434, -1},
       {"slide down stops at 1712", 856, 2, 0xFF, AtTick(0, 5), 1712, 1712, -1},
       {"vibrato first tick: sine 0", 428, 4, 0x48, AtTick(0, 1), 428, 428, -1},
