@@ -11,6 +11,8 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_BBOX_H
+#include FT_OUTLINE_H
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -44,7 +46,7 @@ u32 CodePoint(u32 code) {
     case 11: return 0;        // a narrow blank: it shares the blank's columns
     case 145: return 0x2190;  // backspace
     case 146: return 0x21E7;  // the capital sign of the keyboard
-    case 147: return 0x21B5;
+    case 147: return 0x21E7;  // caps lock: the capital sign, set on a bar (CapsLockSign)
     case 148: return 0x2022;  // bullet
     case 141: return 0x2191;
     case 143: return 0x2193;
@@ -103,13 +105,17 @@ struct Cell {
 // The capital I and its accented forms.
 bool IsCapitalI(u32 codePoint) { return codePoint == 'I' || (codePoint >= 0xCC && codePoint <= 0xCF); }
 
+// The letters that are a bare stroke: i, l, the capital I and their accented forms.
+bool IsStroke(u32 codePoint) {
+  return codePoint == 'i' || codePoint == 'l' || IsCapitalI(codePoint) || (codePoint >= 0xEC && codePoint <= 0xEF);
+}
+
 // Whether a character is drawn across its whole cell: letters and digits. The game sets glyphs one column
 // apart in cells of its own fixed widths, most capitals far wider than the face draws them: ink kept to its
 // natural width leaves blank columns that read as a gap inside a word ("L oad", "E xit"). Strokes (i, l,
 // the capital I, which gets serifs instead), signs and symbols keep their shape and are centred.
 bool FillsItsCell(u32 codePoint) {
-  if (codePoint == 'i' || codePoint == 'l' || IsCapitalI(codePoint) || (codePoint >= 0xEC && codePoint <= 0xEF))
-    return false;
+  if (IsStroke(codePoint)) return false;
   if ((codePoint >= '0' && codePoint <= '9') || (codePoint >= 'A' && codePoint <= 'Z') ||
       (codePoint >= 'a' && codePoint <= 'z'))
     return true;
@@ -260,6 +266,186 @@ void AddSerifs(Cell& cell, const Cell& plainI) {
     }
 }
 
+// The caps-lock sign made from the capital sign's arrow: its shaft shortened to make room for a bar beneath,
+// one blank row apart, as wide as the shaft's foot and a seventh of the arrow's height thick; the fonts'
+// own caps-lock arrows are a blur at these sizes. An arrow too short to shorten is left as it is.
+Cell CapsLockSign(const Cell& arrow) {
+  const auto [top, foot] = arrow.InkRows();
+  const int thick = std::max(1, (foot - top) / 7), cut = thick + 1;
+  if (foot - top - cut < 5) return arrow;
+  Cell sign{arrow.width, arrow.height, std::vector<u8>(arrow.shades.size(), 0)};
+  const auto at = [&arrow](int x, int y) { return arrow.shades[static_cast<size_t>(y) * arrow.width + x]; };
+  int first = arrow.width, last = 0;
+  for (int x = 0; x < arrow.width; ++x) {
+    // The head and the upper shaft stay; the foot moves up by the rows cut from the shaft's lower end.
+    for (int y = top; y < foot - 1 - cut; ++y) sign.at(x, y) = at(x, y);
+    sign.at(x, foot - 1 - cut) = at(x, foot - 1);
+    if (at(x, foot - 1)) first = std::min(first, x), last = x + 1;
+  }
+  for (int y = foot - thick; y < foot; ++y)
+    for (int x = first; x < last; ++x) sign.at(x, y) = at(x, foot - 1) ? at(x, foot - 1) : 1;
+  return sign;
+}
+
+// Capitals (and digits, drawn as tall as they) take the stem of the face's I, small letters that of its l.
+bool IsCapitalHigh(u32 codePoint) {
+  if ((codePoint >= 'A' && codePoint <= 'Z') || (codePoint >= '0' && codePoint <= '9')) return true;
+  if (codePoint >= 0xC0 && codePoint <= 0xDE) return codePoint != 0xD7;
+  return codePoint == 0x152 || codePoint == 0x160 || codePoint == 0x178 || codePoint == 0x17D;
+}
+
+// The stems of a font whose letters are all drawn with upright strokes of one whole number of columns:
+// that number, and the face's own stems at the strip's size in pixels (its I and its l, bare stems both).
+struct EvenStems {
+  int columns = 0;
+  double capital = 0, small = 0;
+};
+
+// The width in pixels of a character's outline; 0 when the face has none.
+double OutlineWidth(FT_Face face, u32 codePoint) {
+  FT_Set_Transform(face, nullptr, nullptr);
+  if (FT_Load_Char(face, codePoint, FT_LOAD_NO_BITMAP) || face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return 0;
+  FT_BBox box;
+  FT_Outline_Get_BBox(&face->glyph->outline, &box);
+  return (box.xMax - box.xMin) / 64.0;
+}
+
+// A glyph's outline widened by `scale` and drawn eight times finer across, the ink of each row then thinned
+// (or thickened) by `embolden` pixels, half on each side: a stem `stem` wide becomes scale * stem + embolden
+// wide, a capital widened into its cell no bolder than the small letters. Thinning the rows of the drawing,
+// not the outline, keeps sharp corners and crossings (x, K) from folding over.
+class FineGlyph {
+ public:
+  static constexpr int kFine = 8;
+
+  FineGlyph(FT_Library library, const FT_Outline& source, double scale, double embolden, int height, int baseline)
+      : height_(height) {
+    FT_Outline outline;
+    if (FT_Outline_New(library, static_cast<FT_UInt>(source.n_points), source.n_contours, &outline)) return;
+    FT_Outline_Copy(&source, &outline);
+    FT_Matrix m = {static_cast<FT_Fixed>(std::lround(scale * kFine * 65536)), 0, 0, 0x10000};
+    FT_Outline_Transform(&outline, &m);
+    FT_BBox box;
+    FT_Outline_Get_BBox(&outline, &box);
+    const int reach = static_cast<int>(std::lround(std::abs(embolden) * kFine / 2));
+    const int margin = reach + 2;
+    wide_ = static_cast<int>((box.xMax - box.xMin + 63) / 64) + 2 * margin;
+    FT_Outline_Translate(&outline, margin * 64 - box.xMin, static_cast<FT_Pos>(height - baseline) * 64);
+    std::vector<u8> drawn(static_cast<size_t>(wide_) * height, 0);
+    FT_Bitmap bm{};
+    bm.rows = static_cast<unsigned>(height);
+    bm.width = static_cast<unsigned>(wide_);
+    bm.pitch = wide_;
+    bm.buffer = drawn.data();
+    bm.pixel_mode = FT_PIXEL_MODE_GRAY;
+    bm.num_grays = 256;
+    FT_Outline_Get_Bitmap(library, &outline, &bm);
+    FT_Outline_Done(library, &outline);
+    // Each fine pixel takes the least (thinning) or the most (thickening) ink within `reach` of it.
+    fine_.assign(drawn.size(), 0);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < wide_; ++x) {
+        u8 v = drawn[static_cast<size_t>(y) * wide_ + x];
+        for (int d = -reach; d <= reach; ++d) {
+          const int at = x + d;
+          const u8 w = at < 0 || at >= wide_ ? 0 : drawn[static_cast<size_t>(y) * wide_ + at];
+          v = embolden < 0 ? std::min(v, w) : std::max(v, w);
+        }
+        fine_[static_cast<size_t>(y) * wide_ + x] = v;
+        if (v) first_ = std::min(first_, x), last_ = std::max(last_, x + 1);
+      }
+  }
+
+  // The ink's width in pixels.
+  double Width() const { return first_ < last_ ? (last_ - first_) / static_cast<double>(kFine) : 0; }
+
+  // The glyph in a cell with its ink's left edge `left` pixels in (to an eighth). Ink that would fall outside
+  // the cell is left out and reported in `spills`.
+  Cell InCell(double left, int width, bool& spills) const {
+    Cell cell{width, height_, std::vector<u8>(static_cast<size_t>(width) * height_, 0)};
+    spills = false;
+    if (first_ >= last_) return cell;
+    // Fine column f lands in the cell's column floor((f - shift) / kFine).
+    const int shift = first_ - static_cast<int>(std::lround(left * kFine));
+    const auto column = [shift](int f) { return static_cast<int>(std::floor((f - shift) / double(kFine))); };
+    for (int y = 0; y < height_; ++y)
+      for (int x = column(0); x <= column(wide_ - 1); ++x) {
+        int sum = 0;
+        for (int f = x * kFine + shift; f < (x + 1) * kFine + shift; ++f)
+          if (f >= 0 && f < wide_) sum += fine_[static_cast<size_t>(y) * wide_ + f];
+        const u8 v = ShadeOf(static_cast<u8>(sum / kFine));
+        if (!v) continue;
+        if (x < 0 || x >= width)
+          spills = true;
+        else
+          cell.at(x, y) = v;
+      }
+    return cell;
+  }
+
+ private:
+  int wide_ = 0, height_ = 0;
+  std::vector<u8> fine_;
+  int first_ = 1 << 30, last_ = 0;  // the fine columns with ink
+};
+
+// The pixels of a cell in the two fainter shades: the fewer, the crisper its stems.
+int Blurred(const Cell& cell) {
+  return static_cast<int>(std::count_if(cell.shades.begin(), cell.shades.end(), [](u8 v) { return v == 2 || v == 3; }));
+}
+
+// How far a glyph drawn with even stems may be widened: the J, little more than a stem, has its hook
+// widened five times to fill its cell.
+constexpr double kMostStretched = 8;
+
+// Renders one character into a cell with every upright stroke `stems.columns` wide: a letter or digit is
+// widened (or narrowed) to span its whole cell, no blank column before or after it, its strokes then thinned
+// (or thickened) back to the stem, so that a capital stretched into a wide cell is no bolder than the small
+// letters beside it; i, l and I keep their width and are centred. Of the placements a fraction of a pixel
+// apart, the crispest wins: a stem then lies on whole columns.
+Cell RenderEvenGlyph(FT_Face face, u32 codePoint, int width, int height, int baseline, const EvenStems& stems) {
+  Cell blank{width, height, std::vector<u8>(static_cast<size_t>(width) * height, 0)};
+  FT_Set_Transform(face, nullptr, nullptr);
+  if (!codePoint || width <= 0 || FT_Load_Char(face, codePoint, FT_LOAD_NO_BITMAP) ||
+      face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+    return blank;
+  const FT_Outline& source = face->glyph->outline;
+  FT_Library library = face->glyph->library;
+  const bool fills = FillsItsCell(codePoint);
+  const double stem = IsCapitalHigh(codePoint) ? stems.capital : stems.small;
+  const double natural = FineGlyph(library, source, 1.0, 0.0, height, baseline).Width();
+  if (natural <= 0) return blank;
+  const auto widened = [&](double target) {
+    const double scale =
+        fills ? std::clamp((target - stems.columns) / std::max(natural - stem, 0.5), kMostNarrowed, kMostStretched)
+              : 1.0;
+    return FineGlyph(library, source, scale, stems.columns - scale * stem, height, baseline);
+  };
+  Cell best = blank;
+  int bestBlur = -1, bestOffset = 0;
+  // A round side or a slanted end shows only once its faint edge is wide enough: the glyph is let grow by
+  // eighths of a pixel past the cell until its ink reaches both edges.
+  for (int grow = 0; grow <= (fills ? 16 : 0) && bestBlur < 0; ++grow) {
+    const FineGlyph glyph = widened(width + grow / 8.0);
+    const double centred = (width - glyph.Width()) / 2;
+    for (int offset = -8; offset <= 8; ++offset) {
+      bool spills = false;
+      Cell cell = glyph.InCell(centred + offset / 8.0, width, spills);
+      const auto [first, last] = cell.InkColumns();
+      if (spills || first >= last || (fills && (first != 0 || last != width))) continue;
+      const int blur = Blurred(cell);
+      if (bestBlur < 0 || blur < bestBlur || (blur == bestBlur && std::abs(offset) < std::abs(bestOffset)))
+        best = std::move(cell), bestBlur = blur, bestOffset = offset;
+    }
+  }
+  if (bestBlur < 0) {  // nothing fits exactly: the glyph as wide as the cell, centred and cut at its edges
+    const FineGlyph glyph = widened(width);
+    bool spills = false;
+    best = glyph.InCell((width - glyph.Width()) / 2, width, spills);
+  }
+  return best;
+}
+
 void PutCell(const Cell& cell, std::vector<u8>& pixels, int stripWidth, int start) {
   for (int y = 0; y < cell.height; ++y)
     for (int x = 0; x < cell.width; ++x)
@@ -325,6 +511,12 @@ void BuildFonts(Context& context) {
       context.fail(at, "\"size\" and \"numberSize\" must be 1 to the line height " + std::to_string(info->lineHeight));
       continue;
     }
+    EvenStems even;
+    even.columns = strip.value("stem", 0);
+    if (even.columns < 0 || even.columns > 8) {
+      context.fail(at, "\"stem\" must be 1 to 8 columns, or left out for the face's own stems");
+      continue;
+    }
     if (FT_New_Face(library, (std::string(kFontDir) + "/" + faceName).c_str(), 0, &text.face) ||
         FT_New_Face(library, (std::string(kFontDir) + "/" + numberName).c_str(), 0, &numbers.face)) {
       context.fail(at, "font face \"" + faceName + "\" or \"" + numberName + "\" not found in " + kFontDir);
@@ -332,6 +524,14 @@ void BuildFonts(Context& context) {
     }
     FT_Set_Pixel_Sizes(text.face, 0, static_cast<FT_UInt>(size));
     FT_Set_Pixel_Sizes(numbers.face, 0, static_cast<FT_UInt>(numberSize));
+    if (even.columns) {
+      even.capital = OutlineWidth(text.face, 'I');
+      even.small = OutlineWidth(text.face, 'l');
+      if (even.capital <= 0 || even.small <= 0) {
+        context.fail(at, "font face \"" + faceName + "\" has no outline I and l to take its stems from");
+        continue;
+      }
+    }
 
     // The strip is exactly as tall as a line (glyphs are drawn with all strip rows) and as wide as the
     // widest glyph end of the table, raised to even.
@@ -342,11 +542,17 @@ void BuildFonts(Context& context) {
     const int descender = static_cast<int>(-(text.face->size->metrics.descender >> 6));
     const int baseline = std::min(height - 1, std::max(1, (height - ascender - descender) / 2 + ascender));
     std::vector<u8> pixels(static_cast<size_t>(width) * height, 0);
+    // Letters and digits take the even stems; signs, symbols and the small numbers keep the face's own.
+    auto render = [&](u32 codePoint, int cellWidth) {
+      return even.columns && (FillsItsCell(codePoint) || IsStroke(codePoint))
+                 ? RenderEvenGlyph(text.face, codePoint, cellWidth, height, baseline, even)
+                 : RenderGlyph(text.face, codePoint, cellWidth, height, baseline);
+    };
     // The plain I in the cell the table gives it: its stem's rows and width place the serifs.
     const GlyphEntry* plain = nullptr;
     for (u32 i = 0; i < info->count; ++i)
       if (info->entries[i].code == 'I') plain = &info->entries[i];
-    const Cell plainI = RenderGlyph(text.face, 'I', plain ? plain->width : 0, height, baseline);
+    const Cell plainI = render('I', plain ? plain->width : 0);
     for (u32 i = 0; i < info->count; ++i) {
       const GlyphEntry& e = info->entries[i];
       if (!e.width) continue;
@@ -355,8 +561,9 @@ void BuildFonts(Context& context) {
       } else if (u32 n = NumberGlyph(e.code)) {
         PutCell(RenderGlyph(numbers.face, n, e.width, height, baseline), pixels, width, e.start);
       } else if (e.code != 12) {
-        Cell cell = RenderGlyph(text.face, CodePoint(e.code), e.width, height, baseline);
+        Cell cell = render(CodePoint(e.code), e.width);
         if (IsCapitalI(CodePoint(e.code))) AddSerifs(cell, plainI);
+        if (e.code == 147) cell = CapsLockSign(cell);
         PutCell(cell, pixels, width, e.start);
       }
     }
