@@ -139,4 +139,24 @@ TEST(ListsFrames, KeyboardWithTheCapitalIndicator) {
   }
 }
 
+// The keyboard with caps lock on after "SIR" was typed: the indicator shows the caps-lock sign, the
+// capital sign's arrow on a bar.
+TEST(ListsFrames, KeyboardWithCapsLock) {
+  for (const Screen& s : {Screen{7, 240, 320}, Screen{10, 480, 640}}) {
+    UiRig rig(s.mode, s.width, s.height);
+    ASSERT_TRUE(rig.ready);
+    rig.core.display->FillRect(0, 0, s.width, s.height, 0x2104);
+    SDialogTextEdit keyboard;
+    keyboard.Attach(&rig.core);
+    keyboard.Create();
+    keyboard.SetText("");
+    keyboard.CycleShift();
+    for (char c : std::string("sir")) keyboard.PressKey(c);
+    EXPECT_STREQ(keyboard.GetText(), "SIR");
+    EXPECT_EQ(keyboard.shiftState, SDialogTextEdit::kCapsLock);
+    keyboard.Paint();
+    EXPECT_EQ(rig.Golden("keyboard_caps_lock" + s.Suffix()), "") << s.mode;
+  }
+}
+
 }  // namespace
