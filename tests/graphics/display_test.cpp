@@ -378,6 +378,18 @@ TEST(Display, StemmedLettersStartOnOneColumnInTheSampleWorld) {
   }
 }
 
+// The fonts of the built sample world on a display of the mode, drawn into memory.
+struct SampleFonts {
+  SFileStore store{DUSKMIRE_DATA_DIR};
+  SDatabase db{&store};
+  DisplayFixture f;
+  SFont font;
+  bool ready = false;
+  SampleFonts(i32 mode, u16 w, u16 h) : f(mode, w, h) {
+    ready = db.Open("DuskmireData") && font.Create(&f.host, &f.display, &db);
+  }
+};
+
 // One glyph drawn at (10, 10) of a fixture cleared black: its pixels by row and column within its cell,
 // 0 blank, 1 to 3 the shades from solid to faint.
 std::vector<std::vector<int>> DrawnGlyph(DisplayFixture& f, SFont& font, u8 code) {
@@ -398,14 +410,10 @@ std::vector<std::vector<int>> DrawnGlyph(DisplayFixture& f, SFont& font, u8 code
 // (the two stronger shades) from the letter's first column, in the rows where that column starts the ink,
 // the commonest length winning: bars, bowls and arches meeting the stem are longer.
 TEST(Display, LargeFontsDrawEvenStemsInTheSampleWorld) {
-  const std::string data = DUSKMIRE_DATA_DIR;
-  ASSERT_TRUE(std::filesystem::exists(data + "/DuskmireData.pdb")) << "build the sample_world target first";
-  SFileStore store(data);
-  SDatabase db(&store);
-  ASSERT_TRUE(db.Open("DuskmireData"));
-  DisplayFixture f(11, 480, 480);
-  SFont font;
-  ASSERT_TRUE(font.Create(&f.host, &f.display, &db));
+  SampleFonts sample(11, 480, 480);
+  ASSERT_TRUE(sample.ready) << "build the sample_world target first";
+  DisplayFixture& f = sample.f;
+  SFont& font = sample.font;
   for (i32 index : {1, 2}) {
     font.Select(index, 0xFFFFFF, 0x000000);
     auto stem = [&](char c) {
@@ -418,8 +426,7 @@ TEST(Display, LargeFontsDrawEvenStemsInTheSampleWorld) {
       for (const auto& row : cell) {
         int run = 0;
         while (left + run < int(row.size()) && (row[size_t(left + run)] == 1 || row[size_t(left + run)] == 2)) ++run;
-        if (run && std::none_of(row.begin(), row.begin() + left, [](int v) { return v == 1 || v == 2; }))
-          ++runs[run];
+        if (run && std::none_of(row.begin(), row.begin() + left, [](int v) { return v == 1 || v == 2; })) ++runs[run];
       }
       return std::max_element(runs.begin(), runs.end(), [](auto a, auto b) { return a.second < b.second; })->first;
     };
@@ -434,14 +441,10 @@ TEST(Display, LargeFontsDrawEvenStemsInTheSampleWorld) {
 // whole cell, no blank column before or after it ("L evel", "D exterity", "M awmo"). Only i and l, bare
 // strokes narrower than their cells, are centred in them.
 TEST(Display, LargeFontsSetLettersOneColumnApartInTheSampleWorld) {
-  const std::string data = DUSKMIRE_DATA_DIR;
-  ASSERT_TRUE(std::filesystem::exists(data + "/DuskmireData.pdb")) << "build the sample_world target first";
-  SFileStore store(data);
-  SDatabase db(&store);
-  ASSERT_TRUE(db.Open("DuskmireData"));
-  DisplayFixture f(11, 480, 120);
-  SFont font;
-  ASSERT_TRUE(font.Create(&f.host, &f.display, &db));
+  SampleFonts sample(11, 480, 120);
+  ASSERT_TRUE(sample.ready) << "build the sample_world target first";
+  DisplayFixture& f = sample.f;
+  SFont& font = sample.font;
   for (i32 index : {1, 2}) {
     font.Select(index, 0xFFFFFF, 0x000000);
     for (const std::string word : {"Level", "Dexterity", "Wilhelmina", "Mawmo", "Strength", "Quickness", "OBAGY"}) {
@@ -453,37 +456,32 @@ TEST(Display, LargeFontsSetLettersOneColumnApartInTheSampleWorld) {
         return false;
       };
       for (size_t i = 0, x = 10; i + 1 < word.size(); x += size_t(font.GlyphWidth(u8(word[i]))) + 1, ++i) {
-        if (std::string("il").find(word[i]) != std::string::npos || std::string("il").find(word[i + 1]) != std::string::npos)
+        if (std::string("il").find(word[i]) != std::string::npos ||
+            std::string("il").find(word[i + 1]) != std::string::npos)
           continue;
         const int next = int(x) + font.GlyphWidth(u8(word[i])) + 1;
-        EXPECT_TRUE(inked(next - 2) && inked(next))
-            << "record " << font.Current()->recordId << ": " << word << ", between " << word[i] << " and "
-            << word[i + 1];
+        EXPECT_TRUE(inked(next - 2) && inked(next)) << "record " << font.Current()->recordId << ": " << word
+                                                    << ", between " << word[i] << " and " << word[i + 1];
       }
     }
   }
   // The bold font of the tall screen, as a character sheet shows it.
-  DisplayFixture tall(10, 480, 100);
-  SFont bold;
-  ASSERT_TRUE(bold.Create(&tall.host, &tall.display, &db));
-  tall.display.FillRect(0, 0, 480, 100, 0x2104);
-  bold.Select(1, 0xC8C8C8, 0x000000);
-  bold.DrawText(8, 6, 472, 94, "Wilhelmina Mawmo\rLevel 7 Dexterity 15\rQuick BOLD Hymn: AVOW", 0);
-  EXPECT_EQ(testpng::CompareGolden("graphics_bold_line_480x640", tall.pixels.data(), 480, 100, 480), "");
+  SampleFonts tall(10, 480, 100);
+  ASSERT_TRUE(tall.ready);
+  tall.f.display.FillRect(0, 0, 480, 100, 0x2104);
+  tall.font.Select(1, 0xC8C8C8, 0x000000);
+  tall.font.DrawText(8, 6, 472, 94, "Wilhelmina Mawmo\rLevel 7 Dexterity 15\rQuick BOLD Hymn: AVOW", 0);
+  EXPECT_EQ(testpng::CompareGolden("graphics_bold_line_480x640", tall.f.pixels.data(), 480, 100, 480), "");
 }
 
 // The caps-lock mark (character 147) is the capital sign's arrow (146) standing on a bar, one blank row
 // apart, in every font that has it; it was a return arrow.
 TEST(Display, CapsLockMarkIsTheCapitalArrowOnABarInTheSampleWorld) {
-  const std::string data = DUSKMIRE_DATA_DIR;
-  ASSERT_TRUE(std::filesystem::exists(data + "/DuskmireData.pdb")) << "build the sample_world target first";
-  SFileStore store(data);
-  SDatabase db(&store);
-  ASSERT_TRUE(db.Open("DuskmireData"));
   for (i32 mode : {7, 11}) {
-    DisplayFixture f(mode, 240, 240);
-    SFont font;
-    ASSERT_TRUE(font.Create(&f.host, &f.display, &db));
+    SampleFonts sample(mode, 240, 240);
+    ASSERT_TRUE(sample.ready) << "build the sample_world target first";
+    DisplayFixture& f = sample.f;
+    SFont& font = sample.font;
     for (i32 index : {1, 2}) {
       font.Select(index, 0xFFFFFF, 0x000000);
       const std::string where = "record " + std::to_string(font.Current()->recordId);
