@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -374,6 +375,150 @@ TEST(Display, StemmedLettersStartOnOneColumnInTheSampleWorld) {
     const int n = firstStem('n');
     EXPECT_GE(n, 0);
     for (const char c : std::string("bhkmpru")) EXPECT_EQ(firstStem(c), n) << "font " << index << ": " << c;
+  }
+}
+
+// The fonts of the built sample world on a display of the mode, drawn into memory.
+struct SampleFonts {
+  SFileStore store{DUSKMIRE_DATA_DIR};
+  SDatabase db{&store};
+  DisplayFixture f;
+  SFont font;
+  bool ready = false;
+  SampleFonts(i32 mode, u16 w, u16 h) : f(mode, w, h) {
+    ready = db.Open("DuskmireData") && font.Create(&f.host, &f.display, &db);
+  }
+};
+
+// One glyph drawn at (10, 10) of a fixture cleared black: its pixels by row and column within its cell,
+// 0 blank, 1 to 3 the shades from solid to faint.
+std::vector<std::vector<int>> DrawnGlyph(DisplayFixture& f, SFont& font, u8 code) {
+  f.display.FillRect(0, 0, f.display.Width(), f.display.Height(), 0);
+  const char text[2] = {char(code), 0};
+  font.DrawText(10, 10, f.display.Width() - 10, f.display.Height() - 10, text, 1);
+  std::vector<std::vector<int>> cell(size_t(font.LineHeight()), std::vector<int>(size_t(font.GlyphWidth(code)), 0));
+  for (size_t y = 0; y < cell.size(); ++y)
+    for (size_t x = 0; x < cell[y].size(); ++x)
+      if (const u16 v = f.at(int(x) + 10, int(y) + 10))
+        cell[y][x] = v == font.Shade(0) ? 1 : v == font.Shade(1) ? 2 : 3;
+  return cell;
+}
+
+// The large fonts draw every upright stem of a letter the same whole number of columns, capitals as small
+// letters: the capitals are stretched into cells half as wide again as the face draws them, and a stretched
+// stem made a capital twice as bold as its word ("Wilhelmina Mawmo"). A stem is measured as the solid run
+// (the two stronger shades) from the letter's first column, in the rows where that column starts the ink,
+// the commonest length winning: bars, bowls and arches meeting the stem are longer.
+TEST(Display, LargeFontsDrawEvenStemsInTheSampleWorld) {
+  SampleFonts sample(11, 480, 480);
+  ASSERT_TRUE(sample.ready) << "build the sample_world target first";
+  DisplayFixture& f = sample.f;
+  SFont& font = sample.font;
+  for (i32 index : {1, 2}) {
+    font.Select(index, 0xFFFFFF, 0x000000);
+    auto stem = [&](char c) {
+      const auto cell = DrawnGlyph(f, font, u8(c));
+      int left = int(font.GlyphWidth(u8(c)));
+      for (const auto& row : cell)
+        for (int x = 0; x < int(row.size()); ++x)
+          if (row[size_t(x)] == 1 || row[size_t(x)] == 2) left = std::min(left, x);
+      std::map<int, int> runs;
+      for (const auto& row : cell) {
+        int run = 0;
+        while (left + run < int(row.size()) && (row[size_t(left + run)] == 1 || row[size_t(left + run)] == 2)) ++run;
+        if (run && std::none_of(row.begin(), row.begin() + left, [](int v) { return v == 1 || v == 2; })) ++runs[run];
+      }
+      return std::max_element(runs.begin(), runs.end(), [](auto a, auto b) { return a.second < b.second; })->first;
+    };
+    const int l = stem('l');
+    EXPECT_GE(l, 1);
+    for (const char c : std::string("DEFHKLMNPRbhkmnpru"))
+      EXPECT_EQ(stem(c), l) << "record " << font.Current()->recordId << ": " << c;
+  }
+}
+
+// In the large fonts the letters of a word stand one column apart, the fonts' spacing: a letter spans its
+// whole cell, no blank column before or after it ("L evel", "D exterity", "M awmo"). Only i and l, bare
+// strokes narrower than their cells, are centred in them.
+TEST(Display, LargeFontsSetLettersOneColumnApartInTheSampleWorld) {
+  SampleFonts sample(11, 480, 120);
+  ASSERT_TRUE(sample.ready) << "build the sample_world target first";
+  DisplayFixture& f = sample.f;
+  SFont& font = sample.font;
+  for (i32 index : {1, 2}) {
+    font.Select(index, 0xFFFFFF, 0x000000);
+    for (const std::string word : {"Level", "Dexterity", "Wilhelmina", "Mawmo", "Strength", "Quickness", "OBAGY"}) {
+      f.display.FillRect(0, 0, 480, 120, 0);
+      font.DrawText(10, 10, 470, 110, word.c_str(), 1);
+      auto inked = [&](int x) {
+        for (int y = 0; y < 120; ++y)
+          if (f.at(x, y)) return true;
+        return false;
+      };
+      for (size_t i = 0, x = 10; i + 1 < word.size(); x += size_t(font.GlyphWidth(u8(word[i]))) + 1, ++i) {
+        if (std::string("il").find(word[i]) != std::string::npos ||
+            std::string("il").find(word[i + 1]) != std::string::npos)
+          continue;
+        const int next = int(x) + font.GlyphWidth(u8(word[i])) + 1;
+        EXPECT_TRUE(inked(next - 2) && inked(next)) << "record " << font.Current()->recordId << ": " << word
+                                                    << ", between " << word[i] << " and " << word[i + 1];
+      }
+    }
+  }
+  // The bold font of the tall screen, as a character sheet shows it.
+  SampleFonts tall(10, 480, 100);
+  ASSERT_TRUE(tall.ready);
+  tall.f.display.FillRect(0, 0, 480, 100, 0x2104);
+  tall.font.Select(1, 0xC8C8C8, 0x000000);
+  tall.font.DrawText(8, 6, 472, 94, "Wilhelmina Mawmo\rLevel 7 Dexterity 15\rQuick BOLD Hymn: AVOW", 0);
+  EXPECT_EQ(testpng::CompareGolden("graphics_bold_line_480x640", tall.f.pixels.data(), 480, 100, 480), "");
+}
+
+// The caps-lock mark (character 147) is the capital sign's arrow (146) standing on a bar, one blank row
+// apart, in every font that has it; it was a return arrow.
+TEST(Display, CapsLockMarkIsTheCapitalArrowOnABarInTheSampleWorld) {
+  for (i32 mode : {7, 11}) {
+    SampleFonts sample(mode, 240, 240);
+    ASSERT_TRUE(sample.ready) << "build the sample_world target first";
+    DisplayFixture& f = sample.f;
+    SFont& font = sample.font;
+    for (i32 index : {1, 2}) {
+      font.Select(index, 0xFFFFFF, 0x000000);
+      const std::string where = "record " + std::to_string(font.Current()->recordId);
+      // Each row's first and one past the last inked column ({0, 0}: none).
+      auto rows = [&](u8 code) {
+        std::vector<std::pair<int, int>> spans;
+        for (const auto& row : DrawnGlyph(f, font, code)) {
+          int first = -1, last = 0;
+          for (int x = 0; x < int(row.size()); ++x)
+            if (row[size_t(x)]) first = first < 0 ? x : first, last = x + 1;
+          spans.push_back(first < 0 ? std::make_pair(0, 0) : std::make_pair(first, last));
+        }
+        while (!spans.empty() && spans.back().second == 0) spans.pop_back();
+        spans.erase(spans.begin(), std::find_if(spans.begin(), spans.end(), [](auto s) { return s.second > 0; }));
+        return spans;
+      };
+      const auto lock = rows(147), shift = rows(146);
+      ASSERT_GE(lock.size(), 6u) << where;
+      // The bar: the lowest rows, solid across, under a blank row.
+      size_t bar = lock.size();
+      while (bar > 0 && lock[bar - 1].second > 0) --bar;
+      ASSERT_GT(bar, 2u) << where << ": no blank row above a bar";
+      for (size_t y = bar; y < lock.size(); ++y) {
+        EXPECT_GE(lock[y].second - lock[y].first, 2) << where << ": bar row " << y;
+        EXPECT_EQ(lock[y], lock.back()) << where << ": bar row " << y;
+      }
+      // Above it the arrow of the capital sign: its head as wide (a column either way, the cells differ),
+      // pointing up.
+      ASSERT_GE(shift.size(), 4u) << where;
+      int widest = 0;
+      for (size_t y = 0; y < 3; ++y) {
+        const int width = lock[y].second - lock[y].first;
+        EXPECT_LE(std::abs(width - (shift[y].second - shift[y].first)), 1) << where << ": head row " << y;
+        widest = std::max(widest, width);
+      }
+      EXPECT_LT(lock[0].second - lock[0].first, widest) << where << ": the tip";
+    }
   }
 }
 

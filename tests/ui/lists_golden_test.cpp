@@ -120,10 +120,20 @@ TEST(ListsFrames, ItemGridInventoryAndTrade) {
   }
 }
 
-// The keyboard after "sir " was typed: a capital is next, so the indicator shows and the letters are
-// capitals.
+// The keyboard after "sir " was typed: a capital is next, so the indicator shows the capital sign and the
+// letters are capitals. With caps lock on (one more shift before typing) "SIR": the indicator shows the
+// caps-lock sign, the capital sign's arrow on a bar.
 TEST(ListsFrames, KeyboardWithTheCapitalIndicator) {
-  for (const Screen& s : {Screen{7, 240, 320}, Screen{14, 800, 480}}) {
+  const struct {
+    Screen screen;
+    bool capsLock;
+    const char *typed, *golden;
+  } cases[] = {{{7, 240, 320}, false, "Sir ", "keyboard_capital"},
+               {{14, 800, 480}, false, "Sir ", "keyboard_capital"},
+               {{7, 240, 320}, true, "SIR", "keyboard_caps_lock"},
+               {{10, 480, 640}, true, "SIR", "keyboard_caps_lock"}};
+  for (const auto& c : cases) {
+    const Screen& s = c.screen;
     UiRig rig(s.mode, s.width, s.height);
     ASSERT_TRUE(rig.ready);
     rig.core.display->FillRect(0, 0, s.width, s.height, 0x2104);
@@ -131,11 +141,12 @@ TEST(ListsFrames, KeyboardWithTheCapitalIndicator) {
     keyboard.Attach(&rig.core);
     keyboard.Create();
     keyboard.SetText("");
-    for (char c : std::string("sir ")) keyboard.PressKey(c);
-    EXPECT_STREQ(keyboard.GetText(), "Sir ");
-    EXPECT_EQ(keyboard.shiftState, SDialogTextEdit::kCapitalNext);
+    if (c.capsLock) keyboard.CycleShift();
+    for (char key : std::string(c.capsLock ? "sir" : "sir ")) keyboard.PressKey(key);
+    EXPECT_STREQ(keyboard.GetText(), c.typed);
+    EXPECT_EQ(keyboard.shiftState, c.capsLock ? SDialogTextEdit::kCapsLock : SDialogTextEdit::kCapitalNext);
     keyboard.Paint();
-    EXPECT_EQ(rig.Golden("keyboard_capital" + s.Suffix()), "") << s.mode;
+    EXPECT_EQ(rig.Golden(c.golden + s.Suffix()), "") << s.mode;
   }
 }
 

@@ -1,0 +1,335 @@
+#include "GlyphCells.h"
+
+#include FT_BBOX_H
+#include FT_OUTLINE_H
+
+#include <algorithm>
+#include <cmath>
+
+namespace worldbuild {
+namespace {
+
+u8 ShadeOf(u8 coverage) {
+  if (coverage >= 160) return 1;
+  if (coverage >= 96) return 2;
+  if (coverage >= 48) return 3;
+  return 0;
+}
+
+// Loads and renders the character narrowed or widened by `scale` and moved right by `shift` (in 1/64 of a
+// pixel); false when the face cannot.
+bool LoadScaled(FT_Face face, u32 codePoint, double scale, int shift = 0) {
+  FT_Matrix m = {static_cast<FT_Fixed>(scale * 65536), 0, 0, 0x10000};
+  FT_Vector delta = {shift, 0};
+  FT_Set_Transform(face, &m, &delta);
+  return !FT_Load_Char(face, codePoint, FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL);
+}
+
+// The first and one past the last column of the rendered glyph's ink as it will show (the faintest
+// coverage is left out); first >= last when there is none.
+std::pair<int, int> SlotInk(const FT_Bitmap& bm) {
+  int first = static_cast<int>(bm.width), last = 0;
+  for (int r = 0; r < static_cast<int>(bm.rows); ++r)
+    for (int c = 0; c < static_cast<int>(bm.width); ++c)
+      if (ShadeOf(bm.buffer[r * bm.pitch + c])) first = std::min(first, c), last = std::max(last, c + 1);
+  return {first, last};
+}
+
+// Whether the rendered glyph's first column of ink is a stem smeared to the faintest shade: it reads as one
+// more blank column before the glyph ("p m", "war m").
+bool FaintFirstStem(const FT_Bitmap& bm) {
+  const auto [first, last] = SlotInk(bm);
+  if (first >= last) return false;
+  int inkRows = 0, stemRows = 0;
+  for (int r = 0; r < static_cast<int>(bm.rows); ++r) {
+    bool ink = false;
+    for (int c = first; c < last; ++c) ink = ink || ShadeOf(bm.buffer[r * bm.pitch + c]);
+    inkRows += ink;
+    const u8 v = ShadeOf(bm.buffer[r * bm.pitch + first]);
+    if (v == 1 || v == 2) return false;
+    stemRows += v != 0;
+  }
+  return 2 * stemRows >= inkRows;
+}
+
+// The pixels of a rendering in the two fainter shades: the fewer, the crisper its stems.
+int Blurred(const FT_Bitmap& bm) {
+  int n = 0;
+  for (int r = 0; r < static_cast<int>(bm.rows); ++r)
+    for (int c = 0; c < static_cast<int>(bm.width); ++c)
+      if (const u8 v = ShadeOf(bm.buffer[r * bm.pitch + c]); v == 2 || v == 3) ++n;
+  return n;
+}
+
+// How far a glyph may be widened to fill its cell (the capitals of the small sans face need twice their
+// width), and how far narrowed when the face draws it wider than its cell.
+constexpr double kMostWidened = 2.5, kMostNarrowed = 0.5;
+
+// Capitals (and digits, drawn as tall as they) take the stem of the face's I, small letters that of its l.
+bool IsCapitalHigh(u32 codePoint) {
+  if ((codePoint >= 'A' && codePoint <= 'Z') || (codePoint >= '0' && codePoint <= '9')) return true;
+  if (codePoint >= 0xC0 && codePoint <= 0xDE) return codePoint != 0xD7;
+  return codePoint == 0x152 || codePoint == 0x160 || codePoint == 0x178 || codePoint == 0x17D;
+}
+
+// A glyph's outline widened by `scale` and drawn eight times finer across, the ink of each row then thinned
+// (or thickened) by `embolden` pixels, half on each side: a stem `stem` wide becomes scale * stem + embolden
+// wide, a capital widened into its cell no bolder than the small letters. Thinning the rows of the drawing,
+// not the outline, keeps sharp corners and crossings (x, K) from folding over.
+class FineGlyph {
+ public:
+  static constexpr int kFine = 8;
+
+  FineGlyph(FT_Library library, const FT_Outline& source, double scale, double embolden, int height, int baseline)
+      : height_(height) {
+    FT_Outline outline;
+    if (FT_Outline_New(library, static_cast<FT_UInt>(source.n_points), source.n_contours, &outline)) return;
+    FT_Outline_Copy(&source, &outline);
+    FT_Matrix m = {static_cast<FT_Fixed>(std::lround(scale * kFine * 65536)), 0, 0, 0x10000};
+    FT_Outline_Transform(&outline, &m);
+    FT_BBox box;
+    FT_Outline_Get_BBox(&outline, &box);
+    const int reach = static_cast<int>(std::lround(std::abs(embolden) * kFine / 2));
+    const int margin = reach + 2;
+    wide_ = static_cast<int>((box.xMax - box.xMin + 63) / 64) + 2 * margin;
+    FT_Outline_Translate(&outline, margin * 64 - box.xMin, static_cast<FT_Pos>(height - baseline) * 64);
+    std::vector<u8> drawn(static_cast<size_t>(wide_) * height, 0);
+    FT_Bitmap bm{};
+    bm.rows = static_cast<unsigned>(height);
+    bm.width = static_cast<unsigned>(wide_);
+    bm.pitch = wide_;
+    bm.buffer = drawn.data();
+    bm.pixel_mode = FT_PIXEL_MODE_GRAY;
+    bm.num_grays = 256;
+    FT_Outline_Get_Bitmap(library, &outline, &bm);
+    FT_Outline_Done(library, &outline);
+    // Each fine pixel takes the least (thinning) or the most (thickening) ink within `reach` of it.
+    fine_.assign(drawn.size(), 0);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < wide_; ++x) {
+        u8 v = drawn[static_cast<size_t>(y) * wide_ + x];
+        for (int d = -reach; d <= reach; ++d) {
+          const int at = x + d;
+          const u8 w = at < 0 || at >= wide_ ? 0 : drawn[static_cast<size_t>(y) * wide_ + at];
+          v = embolden < 0 ? std::min(v, w) : std::max(v, w);
+        }
+        fine_[static_cast<size_t>(y) * wide_ + x] = v;
+        if (v) first_ = std::min(first_, x), last_ = std::max(last_, x + 1);
+      }
+  }
+
+  // The ink's width in pixels.
+  double Width() const { return first_ < last_ ? (last_ - first_) / static_cast<double>(kFine) : 0; }
+
+  // The glyph in a cell with its ink's left edge `left` pixels in (to an eighth). Ink that would fall outside
+  // the cell is left out and reported in `spills`.
+  Cell InCell(double left, int width, bool& spills) const {
+    Cell cell{width, height_, std::vector<u8>(static_cast<size_t>(width) * height_, 0)};
+    spills = false;
+    if (first_ >= last_) return cell;
+    // Fine column f lands in the cell's column floor((f - shift) / kFine).
+    const int shift = first_ - static_cast<int>(std::lround(left * kFine));
+    const auto column = [shift](int f) { return static_cast<int>(std::floor((f - shift) / double(kFine))); };
+    for (int y = 0; y < height_; ++y)
+      for (int x = column(0); x <= column(wide_ - 1); ++x) {
+        int sum = 0;
+        for (int f = x * kFine + shift; f < (x + 1) * kFine + shift; ++f)
+          if (f >= 0 && f < wide_) sum += fine_[static_cast<size_t>(y) * wide_ + f];
+        const u8 v = ShadeOf(static_cast<u8>(sum / kFine));
+        if (!v) continue;
+        if (x < 0 || x >= width)
+          spills = true;
+        else
+          cell.at(x, y) = v;
+      }
+    return cell;
+  }
+
+ private:
+  int wide_ = 0, height_ = 0;
+  std::vector<u8> fine_;
+  int first_ = 1 << 30, last_ = 0;  // the fine columns with ink
+};
+
+// The pixels of a cell in the two fainter shades: the fewer, the crisper its stems.
+int Blurred(const Cell& cell) {
+  return static_cast<int>(std::count_if(cell.shades.begin(), cell.shades.end(), [](u8 v) { return v == 2 || v == 3; }));
+}
+
+// How far a glyph drawn with even stems may be widened: the J, little more than a stem, has its hook
+// widened five times to fill its cell.
+constexpr double kMostStretched = 8;
+
+}  // namespace
+
+bool IsCapitalI(u32 codePoint) { return codePoint == 'I' || (codePoint >= 0xCC && codePoint <= 0xCF); }
+
+bool IsStroke(u32 codePoint) {
+  return codePoint == 'i' || codePoint == 'l' || IsCapitalI(codePoint) || (codePoint >= 0xEC && codePoint <= 0xEF);
+}
+
+bool FillsItsCell(u32 codePoint) {
+  if (IsStroke(codePoint)) return false;
+  if ((codePoint >= '0' && codePoint <= '9') || (codePoint >= 'A' && codePoint <= 'Z') ||
+      (codePoint >= 'a' && codePoint <= 'z'))
+    return true;
+  if (codePoint >= 0xC0 && codePoint <= 0xFF) return codePoint != 0xD7 && codePoint != 0xF7;
+  for (u32 c : {0x152u, 0x153u, 0x160u, 0x161u, 0x178u, 0x17Du, 0x17Eu, 0x192u})
+    if (codePoint == c) return true;
+  return false;
+}
+
+Cell RenderGlyph(FT_Face face, u32 codePoint, int width, int height, int baseline) {
+  Cell cell{width, height, std::vector<u8>(static_cast<size_t>(width) * height, 0)};
+  if (!codePoint) return cell;
+  FT_Set_Transform(face, nullptr, nullptr);
+  if (FT_Load_Char(face, codePoint, FT_LOAD_DEFAULT)) return cell;
+  const double advance = face->glyph->advance.x / 64.0;
+  double scale = std::clamp(advance > 0 ? (width + 1) / advance : 1.0, 0.6, 1.6);
+  // A glyph that fills its cell keeps one blank column in front when the face gives it a left bearing of a
+  // pixel or more, so that a stem after a stem, and a word after a frame's line, keep the face's spacing.
+  int lead = -1, shift = 0;
+  bool squeezed = false;
+  if (FillsItsCell(codePoint) && width > 0 && LoadScaled(face, codePoint, 1.0)) {
+    const auto [first, last] = SlotInk(face->glyph->bitmap);
+    lead = width >= 4 && first < last && face->glyph->bitmap_left + first >= 1 ? 1 : 0;
+    const int target = width - lead;
+    squeezed = lead == 1 && last - first > target;
+    // The widest rendering whose ink still fits, by halving: the ink's width follows the scale only roughly
+    // (rounding, the faint edge columns), but it does not shrink as the scale grows.
+    double best = 0, lo = kMostNarrowed, hi = kMostWidened;
+    for (int step = 0; step < 12 && first < last; ++step) {
+      const double s = (lo + hi) / 2;
+      if (!LoadScaled(face, codePoint, s)) break;
+      const auto [f, l] = SlotInk(face->glyph->bitmap);
+      if (l - f <= target) {
+        best = s;
+        lo = s;
+      } else {
+        hi = s;
+      }
+    }
+    if (best > 0) scale = best;
+  }
+  // A glyph narrowed behind its lead column (the small m) may land its first stem between two columns, as
+  // two faint ones: the narrowest step down in scale, and the fraction of a pixel moved right, that keep
+  // its ink as wide and put that stem on one column, the crispest of them, space it as its neighbours.
+  if (squeezed && LoadScaled(face, codePoint, scale) && FaintFirstStem(face->glyph->bitmap)) {
+    const auto [first, last] = SlotInk(face->glyph->bitmap);
+    int fewest = -1;
+    for (double s = scale; s >= kMostNarrowed && fewest < 0; s -= 0.02) {
+      for (int d = 4; d < 64; d += 4) {
+        if (!LoadScaled(face, codePoint, s, d)) continue;
+        const FT_Bitmap& bm = face->glyph->bitmap;
+        const auto [f, l] = SlotInk(bm);
+        if (l - f != last - first || FaintFirstStem(bm)) continue;
+        if (const int blur = Blurred(bm); fewest < 0 || blur < fewest) fewest = blur, scale = s, shift = d;
+      }
+    }
+  }
+  if (!LoadScaled(face, codePoint, scale, shift)) return cell;
+  const FT_GlyphSlot g = face->glyph;
+  const FT_Bitmap& bm = g->bitmap;
+  const int top = baseline - g->bitmap_top;
+  const auto [inkFirst, inkLast] = SlotInk(bm);
+  if (inkFirst >= inkLast) return cell;
+  const int ink = inkLast - inkFirst;
+  // Keep the glyph's own left bearing (or its one blank column) when the ink fits the cell with at most one
+  // column to spare, else centre the ink (a glyph wider than the cell loses its right edge).
+  int left = lead >= 0 ? std::min(lead, width - ink) : g->bitmap_left + inkFirst;
+  if (ink > width || left < 0 || left + ink > width || width - ink >= 2) left = std::max(0, (width - ink) / 2);
+  for (int r = 0; r < static_cast<int>(bm.rows); ++r) {
+    const int y = top + r;
+    if (y < 0 || y >= height) continue;
+    for (int c = inkFirst; c < inkLast; ++c) {
+      const int x = left + c - inkFirst;
+      if (x >= width) break;
+      if (const u8 v = ShadeOf(bm.buffer[r * bm.pitch + c])) cell.at(x, y) = v;
+    }
+  }
+  return cell;
+}
+
+void AddSerifs(Cell& cell, const Cell& plainI) {
+  const auto [first, last] = cell.InkColumns();
+  const auto [top, foot] = plainI.InkRows();
+  const auto [stemFirst, stemLast] = plainI.InkColumns();
+  if (first >= last || top >= foot || cell.width - (last - first) < 2) return;
+  const int thick = std::max(1, (stemLast - stemFirst) / 3);
+  for (int t = 0; t < thick; ++t)
+    for (int x = 0; x < cell.width; ++x) {
+      cell.at(x, top + t) = 1;
+      cell.at(x, foot - 1 - t) = 1;
+    }
+}
+
+Cell CapsLockSign(const Cell& arrow) {
+  const auto [top, foot] = arrow.InkRows();
+  const int thick = std::max(1, (foot - top) / 7), cut = thick + 1;
+  if (foot - top - cut < 5) return arrow;
+  Cell sign{arrow.width, arrow.height, std::vector<u8>(arrow.shades.size(), 0)};
+  const auto at = [&arrow](int x, int y) { return arrow.shades[static_cast<size_t>(y) * arrow.width + x]; };
+  int first = arrow.width, last = 0;
+  for (int x = 0; x < arrow.width; ++x) {
+    // The head and the upper shaft stay; the foot moves up by the rows cut from the shaft's lower end.
+    for (int y = top; y < foot - 1 - cut; ++y) sign.at(x, y) = at(x, y);
+    sign.at(x, foot - 1 - cut) = at(x, foot - 1);
+    if (at(x, foot - 1)) first = std::min(first, x), last = x + 1;
+  }
+  for (int y = foot - thick; y < foot; ++y)
+    for (int x = first; x < last; ++x) sign.at(x, y) = at(x, foot - 1) ? at(x, foot - 1) : 1;
+  return sign;
+}
+
+double OutlineWidth(FT_Face face, u32 codePoint) {
+  FT_Set_Transform(face, nullptr, nullptr);
+  if (FT_Load_Char(face, codePoint, FT_LOAD_NO_BITMAP) || face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return 0;
+  FT_BBox box;
+  FT_Outline_Get_BBox(&face->glyph->outline, &box);
+  return (box.xMax - box.xMin) / 64.0;
+}
+
+Cell RenderEvenGlyph(FT_Face face, u32 codePoint, int width, int height, int baseline, const EvenStems& stems) {
+  Cell blank{width, height, std::vector<u8>(static_cast<size_t>(width) * height, 0)};
+  FT_Set_Transform(face, nullptr, nullptr);
+  if (!codePoint || width <= 0 || FT_Load_Char(face, codePoint, FT_LOAD_NO_BITMAP) ||
+      face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+    return blank;
+  const FT_Outline& source = face->glyph->outline;
+  FT_Library library = face->glyph->library;
+  const bool fills = FillsItsCell(codePoint);
+  const double stem = IsCapitalHigh(codePoint) ? stems.capital : stems.small;
+  const double natural = FineGlyph(library, source, 1.0, 0.0, height, baseline).Width();
+  if (natural <= 0) return blank;
+  const auto widened = [&](double target) {
+    const double scale =
+        fills ? std::clamp((target - stems.columns) / std::max(natural - stem, 0.5), kMostNarrowed, kMostStretched)
+              : 1.0;
+    return FineGlyph(library, source, scale, stems.columns - scale * stem, height, baseline);
+  };
+  Cell best = blank;
+  int bestBlur = -1, bestOffset = 0;
+  // A round side or a slanted end shows only once its faint edge is wide enough: the glyph is let grow by
+  // eighths of a pixel past the cell until its ink reaches both edges.
+  for (int grow = 0; grow <= (fills ? 16 : 0) && bestBlur < 0; ++grow) {
+    const FineGlyph glyph = widened(width + grow / 8.0);
+    const double centred = (width - glyph.Width()) / 2;
+    for (int offset = -8; offset <= 8; ++offset) {
+      bool spills = false;
+      Cell cell = glyph.InCell(centred + offset / 8.0, width, spills);
+      const auto [first, last] = cell.InkColumns();
+      if (spills || first >= last || (fills && (first != 0 || last != width))) continue;
+      const int blur = Blurred(cell);
+      if (bestBlur < 0 || blur < bestBlur || (blur == bestBlur && std::abs(offset) < std::abs(bestOffset)))
+        best = std::move(cell), bestBlur = blur, bestOffset = offset;
+    }
+  }
+  if (bestBlur < 0) {  // nothing fits exactly: the glyph as wide as the cell, centred and cut at its edges
+    const FineGlyph glyph = widened(width);
+    bool spills = false;
+    best = glyph.InCell((width - glyph.Width()) / 2, width, spills);
+  }
+  return best;
+}
+
+}  // namespace worldbuild
