@@ -11,6 +11,7 @@
 #include "graphics/SDisplay.h"
 #include "graphics/SFont.h"
 #include "graphics/SImage.h"
+#include "support/FramePieces.h"
 #include "support/ScreenTour.h"
 #include "support/TextRecord.h"
 #include "world/SImageCache.h"
@@ -25,9 +26,7 @@
 
 namespace {
 
-struct Box {
-  i32 x0, y0, x1, y1;  // right and bottom exclusive
-};
+using Box = FrameBox;
 
 bool Meet(const Box& a, const Box& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; }
 bool Within(const Box& in, const Box& out) {
@@ -93,27 +92,6 @@ Box DrawnOf(const SButtonCtrl& b) {
     box.y1 = std::max(box.y1, b.top + b.pictures[0]->image->height);
   }
   return box;
-}
-
-// The lines a frame draws, as SGameCore::DrawPanel9 lays its pieces: along each side it draws, as deep as the
-// corner pictures there.
-std::vector<Box> LinesOf(const SBorderCtrl& frame) {
-  std::vector<Box> out;
-  if (!frame.frameSet) return out;
-  auto size = [&](u32 i) {
-    const SImageEntry* e = frame.frameSet[i];
-    return e && e->image ? std::pair<i32, i32>(e->image->width, e->image->height) : std::pair<i32, i32>(0, 0);
-  };
-  const auto [tlw, tlh] = size(0);
-  const auto [blw, blh] = size(2);
-  const auto [trw, trh] = size(6);
-  const Box r = RectOf(frame);
-  const u32 sides = frame.sides;
-  if (sides & 1) out.push_back({r.x0, r.y0, r.x1, r.y0 + tlh});
-  if (sides & 4) out.push_back({r.x0, r.y1 - blh, r.x1, r.y1});
-  if (sides & 2) out.push_back({r.x0, r.y0, r.x0 + tlw, r.y1});
-  if (sides & 8) out.push_back({r.x1 - trw, r.y0, r.x1, r.y1});
-  return out;
 }
 
 // Repaints the stop whole with the recorder listening and names what breaks a margin, each fault once.
@@ -188,7 +166,7 @@ std::vector<std::string> FaultsOf(GameHarness& game, i32 mode, const std::string
       const std::string dialog = GameHarness::className(typeid(*s.dialog));
       const bool clear = std::find(std::begin(kClearOfLines), std::end(kClearOfLines), dialog) != std::end(kClearOfLines);
       bool stuck = !Within(drawnAt, inside);
-      for (const Box& line : LinesOf(*frame)) stuck = stuck || Meet(Grown(drawnAt, clear ? 1 : 0), line);
+      for (const Box& line : FramePieces(*frame)) stuck = stuck || Meet(Grown(drawnAt, clear ? 1 : 0), line);
       if (stuck)
         add("frame " + Name(*button) + " / " + Name(*frame),
             "drawn at " + Show(drawnAt) + " in the frame at " + Show(inside));
