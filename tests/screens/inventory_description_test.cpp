@@ -1,7 +1,8 @@
 // A description changed on a shown page is drawn over its backdrop, not over the text before it: after
 // switching categories and items, the description's area looks as it does on a page opened afresh on the
-// same item.
+// same item. Beside the paper doll, a description longer than its panel turns its pages.
 #include "SheetGame.h"
+#include "support/Png.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +96,49 @@ TEST(InventoryDescription, TheSpellsPageRedrawsItsDescription) {
     };
     const std::vector<u16> switched = area(true);
     EXPECT_TRUE(switched == area(false));
+  }
+}
+
+// The larger screens show an item's whole description beside the paper doll too, in a panel that holds only a
+// few of its lines: its page buttons show whenever it has more pages, and the taps on them reach its last lines
+// (a weapon's outfit and condition once lay beyond reach). Where it fits (640x240), no buttons show. Stored
+// frame: 800x480 on the long sword's second page.
+TEST(InventoryDescription, BesideTheDollALongDescriptionTurnsItsPages) {
+  for (i32 mode : {9, 14, 15, 16}) {
+    SCOPED_TRACE("mode " + std::to_string(mode));
+    InventoryGame g(GameHarness::forMode(mode));
+    ASSERT_TRUE(g.Open());
+    g.Make("base_weap_longsword");
+    g.Refresh();
+    g.game.tapControl(SStateInventory::kHideDescriptionId);
+    ASSERT_TRUE(g.Select("base_weap_longsword"));
+    g.game.frame(2);
+    SStateInventory& inv = g.inv();
+    ASSERT_EQ(inv.descriptionView, 0u);
+    ASSERT_TRUE(inv.equipment.IsVisible());
+    const u32 pages = inv.description.PageCount();
+    EXPECT_EQ(inv.descriptionNext.IsVisible(), pages > 1);
+    EXPECT_EQ(inv.descriptionPrev.IsVisible(), pages > 1);
+    std::string read;
+    for (u32 page = 0; page < pages; ++page) {
+      EXPECT_EQ(inv.description.currentPage, i32(page));
+      EXPECT_EQ(inv.descriptionPrev.IsEnabled(), page > 0);
+      EXPECT_EQ(inv.descriptionNext.IsEnabled(), page + 1 < pages);
+      read += inv.description.pages[page].CStr();
+      if (page + 1 < pages) g.game.tapControl(SStateInventory::kDescriptionNextId);
+    }
+    EXPECT_NE(read.find("Outfit:"), std::string::npos) << read;
+    EXPECT_NE(read.find("Condition:"), std::string::npos) << read;
+    if (mode == 14) {
+      ASSERT_GE(pages, 2u);
+      for (u32 page = 1; page < pages; ++page) g.game.tapControl(SStateInventory::kDescriptionPrevId);
+      g.game.tapControl(SStateInventory::kDescriptionNextId);
+      g.game.frame(2);
+      const Os::Panel& panel = g.game.panel();
+      EXPECT_EQ(testpng::CompareGolden("inventory_description_pages_800x480", panel.pixels.data(), panel.width,
+                                       panel.height, panel.width),
+                "");
+    }
   }
 }
 

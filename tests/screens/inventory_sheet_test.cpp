@@ -242,33 +242,38 @@ TEST(InventorySheet, SkillNamesAndAnUndeadPlayersBarredPrimarySkill) {
   EXPECT_EQ(p.skills[8], 10);
 }
 
+// The main page on 240x320 and 480x640 (where each label stands a space or more before its value:
+// "Paralysis:", "Personality:" and "Outfit:" once touched theirs), then the skills page on 240x320.
 TEST(InventorySheetGolden, TheMainPageAndTheSkillsPage) {
-  SheetGame g(GameHarness::forMode(7));
-  ASSERT_TRUE(OpenWithPlayer(g, 0));
-  SPlayer& p = g.player();
-  p.name.Assign("Ann");
-  p.level = 3;
-  p.xp = 12345;
-  p.nextLevelXp = 20000;
-  p.fame = 30;
-  p.attributePoints = 2;
-  p.attributeAllowance[1] = 1;
-  g.AddEffect(2, kSourceAbility, nullptr, 4, 0, 1);
-  g.AddEffect(2, kSourceAbility, nullptr, -3, 0, 5);
-  p.hp = u16(p.GetMaxHpForDisplay(nullptr) + 2);
-  g.Rebuild();
-  g.inv().SetFullRepaint();
-  g.game.frame(2);
-  const Os::Panel& panel = g.game.panel();
-  EXPECT_EQ(
-      testpng::CompareGolden("inventory_sheet_main_mode7", panel.pixels.data(), panel.width, panel.height, panel.width),
-      "");
+  for (i32 mode : {7, 10}) {
+    SheetGame g(GameHarness::forMode(mode));
+    ASSERT_TRUE(OpenWithPlayer(g, 0));
+    SPlayer& p = g.player();
+    p.name.Assign("Ann");
+    p.level = 3;
+    p.xp = 12345;
+    p.nextLevelXp = 20000;
+    p.fame = 30;
+    p.attributePoints = 2;
+    p.attributeAllowance[1] = 1;
+    g.AddEffect(2, kSourceAbility, nullptr, 4, 0, 1);
+    g.AddEffect(2, kSourceAbility, nullptr, -3, 0, 5);
+    p.hp = u16(p.GetMaxHpForDisplay(nullptr) + 2);
+    g.Rebuild();
+    g.inv().SetFullRepaint();
+    g.game.frame(2);
+    const Os::Panel& panel = g.game.panel();
+    EXPECT_EQ(testpng::CompareGolden("inventory_sheet_main_mode" + std::to_string(mode), panel.pixels.data(),
+                                     panel.width, panel.height, panel.width),
+              "");
+    if (mode != 7) continue;
 
-  p.skillPoints = 3;
-  p.skills[3] = 40;
-  g.game.tapControl(SStateInventory::kSubPageIds[1]);
-  g.game.tapControl(454);
-  EXPECT_EQ(testgolden::CompareText("inventory_sheet_skills", g.game.describeUi()), "");
+    p.skillPoints = 3;
+    p.skills[3] = 40;
+    g.game.tapControl(SStateInventory::kSubPageIds[1]);
+    g.game.tapControl(454);
+    EXPECT_EQ(testgolden::CompareText("inventory_sheet_skills", g.game.describeUi()), "");
+  }
 }
 
 // The Skills page as a player sees it on the small and the large screen: each group of skills under its own

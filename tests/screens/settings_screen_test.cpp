@@ -309,9 +309,9 @@ TEST(SettingsScreen, DefaultKeysChangeOnlyTheCurrentSet) {
   EXPECT_EQ(game.state(), below);
 }
 
-// The page as it shows on 240x320 and 800x480.
+// The page as it shows on 240x320, 480x480 (its check button clear of the screen's corner) and 800x480.
 TEST(SettingsScreen, GoldenPages) {
-  for (i32 mode : {7, 14}) {
+  for (i32 mode : {7, 11, 14}) {
     GameHarness game(GameHarness::forMode(mode));
     ASSERT_TRUE(game.boot()) << game.startError();
     ASSERT_TRUE(OpenOverCurrent(game, kStateSettings));

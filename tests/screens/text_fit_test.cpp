@@ -33,6 +33,7 @@
 #include "graphics/SImage.h"
 #include "screens/SStateInventory.h"
 #include "screens/SStateSettings.h"
+#include "support/FramePieces.h"
 #include "support/ScreenTour.h"
 #include "support/TextRecord.h"
 #include "world/SImageCache.h"
@@ -81,47 +82,14 @@ constexpr i32 kFrameGap = 2;
 // place at most 4 pixels larger than the picture it draws from its corner.
 constexpr i32 kPlaceSlack = 2;
 
-struct Box {
-  i32 x0, y0, x1, y1;  // right and bottom exclusive
-};
-
-// The pieces a frame draws, as SGameCore::DrawPanel9 lays them: the corners whole, the edges between them.
-std::vector<Box> FramePieces(const SBorderCtrl& frame) {
-  std::vector<Box> out;
-  if (!frame.frameSet) return out;
-  auto size = [&](u32 i) {
-    const SImageEntry* e = frame.frameSet[i];
-    const SImage* image = e ? e->image : nullptr;
-    return image ? std::pair<i32, i32>(image->width, image->height) : std::pair<i32, i32>(0, 0);
-  };
-  const auto [tlw, tlh] = size(0);
-  const auto [blw, blh] = size(2);
-  const auto [trw, trh] = size(6);
-  const auto [brw, brh] = size(8);
-  const i32 x = frame.left, y = frame.top, w = frame.width, h = frame.height;
-  const i32 innerW = std::max(0, w - tlw - trw), innerH = std::max(0, h - tlh - blh);
-  const i32 xr = x + w - trw, yb = y + h - blh;
-  auto add = [&](i32 bx, i32 by, i32 bw, i32 bh) {
-    if (bw > 0 && bh > 0) out.push_back({bx, by, bx + bw, by + bh});
-  };
-  const u32 sides = frame.sides;
-  if (sides & 1) add(x, y, tlw, tlh), add(x + tlw, y, innerW, tlh), add(xr, y, trw, trh);
-  if (sides & 4) add(x, yb, blw, blh), add(x + tlw, yb, innerW, blh), add(xr, yb, brw, brh);
-  if (sides & 2) add(x, y, tlw, tlh), add(x, y + tlh, tlw, innerH), add(x, yb, blw, blh);
-  if (sides & 8) add(xr, y, trw, trh), add(xr, y + tlh, trw, innerH), add(xr, yb, brw, brh);
-  return out;
-}
+using Box = FrameBox;
 
 // The area a filled frame paints, as SGameCore::DrawPanel9 fills it: inside its corners, whichever sides it draws.
 bool FillOf(const SBorderCtrl& frame, Box& out) {
   if (!frame.fill || !frame.frameSet) return false;
-  auto size = [&](u32 i) {
-    const SImageEntry* e = frame.frameSet[i];
-    return e && e->image ? std::pair<i32, i32>(e->image->width, e->image->height) : std::pair<i32, i32>(0, 0);
-  };
-  const auto [tlw, tlh] = size(0);
-  const auto [blw, blh] = size(2);
-  const auto [trw, trh] = size(6);
+  const auto [tlw, tlh] = FrameCorner(frame, 0);
+  const auto [blw, blh] = FrameCorner(frame, 2);
+  const auto [trw, trh] = FrameCorner(frame, 6);
   out = {frame.left + tlw, frame.top + tlh, frame.left + std::max(tlw, frame.width - trw),
          frame.top + std::max(tlh, frame.height - blh)};
   return out.x1 > out.x0 && out.y1 > out.y0;

@@ -304,8 +304,10 @@ void SStateInventory::RefreshDescription() {
 }
 
 void SStateInventory::UpdateDescriptionScroll() {
+  // Beside the doll the larger screens show the body too: a description longer than its panel needs its
+  // pages there as well, or its last lines (a weapon's condition, its enchantment) could not be reached.
   const i32 pages = i32(description.PageCount()), at = description.currentPage;
-  const bool shown = (descriptionView || containerView) && (pages > 1 || at != 0);
+  const bool shown = description.IsVisible() && (pages > 1 || at != 0);
   for (SButtonCtrl* b : {&descriptionPrev, &descriptionNext})
     if (shown && b->IsInDialog()) {
       b->Show(true);
