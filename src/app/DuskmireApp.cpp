@@ -311,7 +311,7 @@ void DuskmireApp::Quit() {
     const u32 buttons = SDialogMessage::kYes | SDialogMessage::kNo;
     if (core->observer) core->observer->OnMessage("quit", "message box", kQuitQuestion, buttons);
     if (quitQuestion.Ask(core, kQuitQuestion, buttons, AnswerQuit, this)) return;
-    // No screen to ask on: nothing can be played either.
+    // Without a screen to ask on there is no game to go back to.
   }
   // A quit the player chose is a success to the shell and to scripts, whatever the handheld made of it.
   exitProcess(0);

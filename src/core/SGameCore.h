@@ -262,6 +262,7 @@ class SGameCore : public SDisplayHost {
   // What Startup created; tests may put other objects into the public slots.
   SState* ownStates_[kStateCount] = {};
   SScriptContext* ownContext_ = nullptr;
+  // The question over the screens, drawn after whatever they drew in the same pass.
   void PaintOverlay();
   SDialog* overlay_ = nullptr;
 };

@@ -74,11 +74,17 @@ TEST(MessageBox, EveryLineOfTheGamesMessagesShowsAtEverySize) {
       {"The screen resolution isn't supported.", kOk},
       {"You don't have anything to enchant.", kOk},
   };
-  for (i32 mode : GameHarness::deviceModes()) {
-    GameHarness::Options o = GameHarness::forMode(mode);
+  // Every size in its own orientation, and 320x240 held upright (its first start), where the portrait
+  // picture is turned onto the landscape panel.
+  std::vector<GameHarness::Options> screens;
+  for (i32 mode : GameHarness::deviceModes()) screens.push_back(GameHarness::forMode(mode));
+  screens.push_back(GameHarness::forMode(6));
+  screens.back().startMode = 0;
+  for (const GameHarness::Options& o : screens) {
     GameHarness game(o);
-    ASSERT_TRUE(EnterMenu(game, false)) << "display mode " << mode;
+    ASSERT_TRUE(EnterMenu(game, false)) << o.width << "x" << o.height;
     SGameCore& core = game.core();
+    const i32 mode = core.displayMode;
     SStateMain& menu = Menu(game);
     const i32 screenWidth = i32(core.display->Width()), screenHeight = i32(core.display->Height());
     for (const auto& message : messages) {
