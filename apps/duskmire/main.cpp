@@ -65,7 +65,12 @@ std::string UsageText() {
       "                          q and e turn, a and d sidestep, Space use, c spell book, Enter attack;\n"
       "                          there only these act at first\n"
       "Settings change what each key does. 320x240 and 640x480 start held upright, in a portrait window,\n"
-      "until Settings turns them; the sizes whose Settings offer no orientation always run upright.\n";
+      "until Settings turns them. 240x320, 320x240, 480x640 and 640x480 share one orientation: a turn\n"
+      "chosen on any of them is the turn of all four from their next start (Right Landscape chosen on\n"
+      "240x320 opens 320x240 turned). The other sizes offer none and always run upright.\n"
+      "Closing the window during a game saves it to the automatic slot and ends; when that save fails the\n"
+      "game asks whether to end without it. SIGTERM, SIGINT or SIGHUP try the same save and end either\n"
+      "way, with status 1 when it failed.\n";
   return text;
 }
 
@@ -159,6 +164,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "duskmire: %s\n", error.c_str());
     return 1;
   }
+  // A signal to end saves the game in progress where it can, rather than lose it.
+  Os::CatchEndSignals();
   std::string refusal;
   int code = WinMain(&refusal, newGame);
   if (!Os::FinishBackend(&error)) {

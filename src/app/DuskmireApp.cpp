@@ -1,11 +1,13 @@
 #include "app/DuskmireApp.h"
 
 #include "core/SGameCore.h"
+#include "core/SGameObserver.h"
 #include "core/ui/SDialogLoading.h"
 #include "foundation/SSettings.h"
 #include "game/SStateGame.h"
 #include "graphics/SDisplay.h"
 #include "os/Clock.h"
+#include "os/Process.h"
 #include "platform/hal/Blit.h"
 #include "platform/hal/DisplayModes.h"
 #include "platform/sound/SSoundManager.h"
@@ -13,6 +15,7 @@
 
 #include <cstdlib>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -87,7 +90,8 @@ bool DuskmireApp::OnInitialize() {
     return Refuse(startError.c_str());
   }
   application = this;
-  const u32 startMode = RegGetDword("StartMode", 0);
+  // Read as the settings read it, so that the picture and the settings page agree.
+  const u32 startMode = SSettings::StoredStartMode();
   DisplayModeChoice choice;
   if (!PickDisplayMode(screenWidth, screenHeight, startMode, &choice)) {
     startError = "The screen resolution isn't supported.";
@@ -137,8 +141,9 @@ bool DuskmireApp::StateGameHasSubDialog() const { return core->stateGame && core
 
 bool DuskmireApp::InputRepeatAllowed() const {
   const SStateGame* game = core->stateGame;
-  return game && static_cast<const SState*>(game) == core->currentState && !game->turning && !game->stepping &&
-         !game->IsBusy();
+  // A question over the game holds it still: nothing repeats under it.
+  return game && static_cast<const SState*>(game) == core->currentState && !core->Overlay() && !game->turning &&
+         !game->stepping && !game->IsBusy();
 }
 
 void DuskmireApp::TickUnlessSubDialog() {
@@ -295,23 +300,45 @@ void DuskmireApp::OnResume() {
 }
 
 void DuskmireApp::Quit() {
+  // One question at a time: it is still waiting for its answer.
+  if (quitQuestion.IsOpen()) return;
   quitFlag = true;
   quit = 1;
   if (core && core->stateGame && core->stateGame->gameInProgress && !saveGame(core, 0)) {
     // The previous automatic save is still whole; the player decides whether this game may be lost.
-    const i32 answer =
-        Os::Windows().MessageBox(window, "The game could not be saved. Exit anyway?", "Error", Os::kMessageBoxYesNo);
-    if (answer != Os::kAnswerYes) {
-      quitFlag = false;
-      quit = 0;
-      return;
-    }
+    quitFlag = false;
+    quit = 0;
+    const u32 buttons = SDialogMessage::kYes | SDialogMessage::kNo;
+    if (core->observer) core->observer->OnMessage("quit", "message box", kQuitQuestion, buttons);
+    if (quitQuestion.Ask(core, kQuitQuestion, buttons, AnswerQuit, this)) return;
+    // Without a screen to ask on there is no game to go back to.
   }
   // A quit the player chose is a success to the shell and to scripts, whatever the handheld made of it.
   exitProcess(0);
 }
 
+void DuskmireApp::AnswerQuit(void* app, u32 code) {
+  if (code != SDialogMessage::kYes) return;
+  quitFlag = true;
+  static_cast<DuskmireApp*>(app)->quit = 1;
+  exitProcess(0);
+}
+
+void DuskmireApp::OnEndSession(i32 signal) {
+  quitFlag = true;
+  quit = 1;
+  bool saved = true;
+  if (core && core->stateGame && core->stateGame->gameInProgress) saved = saveGame(core, 0);
+  if (!saved)
+    Os::Warn("ending at signal " + std::to_string(signal) +
+             ": the game could not be saved; the last automatic save is kept as it was");
+  exitProcess(saved ? 0 : 1);
+  // Where ending the process was replaced, the loop ends.
+  Os::Windows().DestroyWindow(window);
+}
+
 bool DuskmireApp::OnClose() {
+  if (quitQuestion.IsOpen()) return false;
   if (!core || !core->stateGame || !core->stateGame->gameInProgress) return true;
   Quit();
   return quit != 0;

@@ -2,6 +2,7 @@
 // mode, creates the game core, and turns window events into game input (frame pacing, key bindings,
 // repeat of held keys and stylus).
 #pragma once
+#include "core/ui/SDialogQuestion.h"
 #include "platform/hal/Game.h"
 
 #include <string>
@@ -62,13 +63,21 @@ class DuskmireApp : public Hal::Game {
   void OnPenDown(i32 x, i32 y) override;
   void OnPenMove(i32 x, i32 y) override;
   void OnPenUp(i32 x, i32 y) override;
-  // Closing the window is how a player quits: during a game it runs the quit sequence.
+  // Closing the window is how a player quits: during a game it runs the quit sequence. While the quit's
+  // question is open a close waits for its answer.
   bool OnClose() override;
+  // A signal: the game in progress is saved if it can be, and the process ends either way, with status 1
+  // (and a line on stderr) when the save failed.
+  void OnEndSession(i32 signal) override;
 
   // The quit sequence: set the quit flag, save a game in progress to slot 0, end the process (status 0).
-  // When the save fails the player is asked "The game could not be saved. Exit anyway?": No clears the
-  // quit flag and the game goes on.
+  // When the save fails the player is asked, in the game's message box over the screen, "The game could
+  // not be saved. Exit anyway?": Yes ends without saving (slot 0 stays as it was), No clears the quit
+  // flag and the game goes on.
   void Quit();
+  static constexpr char kQuitQuestion[] = "The game could not be saved. Exit anyway?";
+  // The quit's question, open while it waits for an answer.
+  SDialogQuestion quitQuestion;
   // Ends the program the way a refused start does: the text in an error box, then the loop stops.
   void EndWith(const char* text);
   // A new game with the new-player screen's character, entered at once; false (the old state kept) when
@@ -110,6 +119,7 @@ class DuskmireApp : public Hal::Game {
   // not turn with the handheld turns them to match).
   void ShareKeyOrientation() const;
   bool Refuse(const char* text);
+  static void AnswerQuit(void* app, u32 code);
 };
 
 // The quit sequence of the running application.

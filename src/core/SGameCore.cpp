@@ -46,6 +46,10 @@ SGameCore::~SGameCore() {
 
 u32 SGameCore::Tick() {
   ++frameCounter;
+  if (overlay_) {
+    PaintOverlay();
+    return 0;
+  }
   if (!display || !currentState) return 0;
   const u32 next = currentState->OnTick(frameCounter, display);
   if (next) SetState(i32(next));
@@ -53,8 +57,18 @@ u32 SGameCore::Tick() {
 }
 
 void SGameCore::OnKey(u32 code) {
-  if (!display || !currentState) return;
-  if (const u32 next = currentState->OnKey(code)) SetState(i32(next));
+  if (!display) return;
+  if (overlay_) {
+    overlay_->OnKey(code);
+  } else if (currentState) {
+    if (const u32 next = currentState->OnKey(code)) SetState(i32(next));
+  }
+  PaintOverlay();
+}
+
+void SGameCore::PaintOverlay() {
+  // A question opened in this pass shows over whatever the screens beneath painted.
+  if (overlay_ && display) overlay_->Paint();
 }
 
 void SGameCore::TurnStylus(i32* x, i32* y) const {
@@ -91,8 +105,12 @@ void SGameCore::TurnStylus(i32* x, i32* y) const {
 void SGameCore::OnStylus(i32 x, i32 y, u32 touching, u32 moving) {
   if (!display) return;
   TurnStylus(&x, &y);
-  if (!currentState) return;
-  if (const u32 next = currentState->OnPen(x, y, touching, moving)) SetState(i32(next));
+  if (overlay_) {
+    overlay_->OnPen(x, y, touching, moving);
+  } else if (currentState) {
+    if (const u32 next = currentState->OnPen(x, y, touching, moving)) SetState(i32(next));
+  }
+  PaintOverlay();
 }
 
 void SGameCore::SetState(i32 next) {
@@ -122,6 +140,23 @@ void SGameCore::SetState(i32 next) {
   } else {
     currentState->Enter(w[0], w[1], w[2], w[3]);
   }
+}
+
+void SGameCore::OpenOverlay(SDialog* dialog) {
+  overlay_ = dialog;
+  if (!dialog) return;
+  dialog->SetFullRepaint();
+  dialog->ResetInputGuard();
+}
+
+void SGameCore::CloseOverlay() {
+  if (!overlay_) return;
+  overlay_ = nullptr;
+  if (!currentState) return;
+  currentState->SetFullRepaint();
+  // The pen-up that answered is not the screen's.
+  currentState->ResetInputGuard();
+  if (display) currentState->Paint();
 }
 
 void SGameCore::PopAllStates() { PopStatesDownTo(0); }

@@ -76,7 +76,8 @@ class SGameCore : public SDisplayHost {
   bool Startup(i32 mode, Os::WindowId window, u32 screenWidth, u32 screenHeight, std::string* error);
 
   // One game-loop tick: the frame counter grows by one; with a screen the current state ticks (and
-  // paints). Returns the state's result, which has been acted on.
+  // paints), or, while a question is open over it, the question is painted. Returns the state's result,
+  // which has been acted on.
   u32 Tick();
   void OnKey(u32 code);
   // A stylus event in panel coordinates, turned for a rotated picture.
@@ -162,6 +163,13 @@ class SGameCore : public SDisplayHost {
   // The message style of a box's text control: font 1, the message colours, centred lines, no background.
   void StyleMessageText(SDialogTextCtrl* textCtrl);
   static constexpr u32 kMessageTextColour = 0x161616, kMessageSubduedColour = 0x285050, kMessageShadeColour = 0x94D6E7;
+
+  // A question over every screen (the quit's, when the game could not be saved): while it is open it
+  // takes every key and tap, the states get no ticks and stand still, and each tick paints it. Closing it
+  // paints the screens beneath again.
+  void OpenOverlay(SDialog* dialog);
+  void CloseOverlay();
+  SDialog* Overlay() const { return overlay_; }
 
   // The world module being played.
   void SetCurrentWorld(SWorldModule* module) { world.modules.current = module; }
@@ -254,4 +262,7 @@ class SGameCore : public SDisplayHost {
   // What Startup created; tests may put other objects into the public slots.
   SState* ownStates_[kStateCount] = {};
   SScriptContext* ownContext_ = nullptr;
+  // The question over the screens, drawn after whatever they drew in the same pass.
+  void PaintOverlay();
+  SDialog* overlay_ = nullptr;
 };

@@ -22,9 +22,9 @@ void SGameCore::StyleMessageText(SDialogTextCtrl* text) {
 void SGameCore::SetupMessageBox(const char* text, u32 buttons, SDialogTextCtrl* textCtrl, SDialogMessage* box,
                                 SDialog* owner) {
   if (!textCtrl || !box) return;
-  // Four fifths of the game view, whatever screen the box opens over: the display holds the view from
-  // start-up on.
-  if (display) textCtrl->width = u16(display->View().viewWidth * 4 / 5);
+  // Four fifths of the game view, whatever screen the box opens over (the display holds the view from
+  // start-up on), within the box the screen can hold: the lines are cut now, at the width they keep.
+  if (display) textCtrl->width = u16(SDialogMessage::TextWidth(this));
   if (!box->core) box->Attach(this);
   textCtrl->Attach(owner);
   if (!owner) {

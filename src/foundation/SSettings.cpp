@@ -59,12 +59,16 @@ const u32* SSettings::DefaultKeys(u32 orientation, bool keyboard) {
   return kKeysDefault;
 }
 
+u32 SSettings::StoredStartMode() {
+  const u32 stored = RegGetDword("StartMode", 0);
+  return stored <= 2 ? stored : 0;
+}
+
 void SSettings::Load(i32 displayMode) {
   keyboard = KeyboardMode(displayMode);
   turnable = TurnableMode(displayMode);
-  const u32 stored = RegGetDword("StartMode", 0);
-  startMode = turnable ? stored : 0;
-  keptStartMode = turnable ? 0 : stored;
+  startMode = turnable ? StoredStartMode() : 0;
+  keptStartMode = turnable ? 0 : RegGetDword("StartMode", 0);
   soundVolume = RegGetDword("SoundVolume", 10);
   musicVolume = RegGetDword("MusicVolume", 5);
   viewSize = RegGetDword("ViewSize", 0);

@@ -10,8 +10,9 @@ inline constexpr char kSettingsKey[] = "SOFTWARE\\Duskmire";
 // kinds. Each kind reads and writes only its own key tables; the other values are shared.
 //
 // The orientation ("StartMode") belongs to the screens whose settings offer one (display modes 3, 4, 6,
-// 7, 9, 10). Any other screen runs upright: it reads 0, and writes back the value it found, so that a
-// turned choice made on another size of screen is still there when that size starts again.
+// 7, 9, 10), and they share it: a turn chosen on one of those sizes is the turn of all of them. Any other
+// screen runs upright: it reads 0, and writes back the value it found, so that a turned choice made on
+// another size of screen is still there when that size starts again.
 struct SSettings {
   u32 startMode;    // the orientation in use: 0 portrait, 1 left, 2 right landscape
   u32 keys[12];     // portrait: up, down, left, right, action, app keys 1-4, 2 unused, stored marker;
@@ -34,6 +35,9 @@ struct SSettings {
     return displayMode == 3 || displayMode == 4 || displayMode == 6 || displayMode == 7 || displayMode == 9 ||
            displayMode == 10;
   }
+  // "StartMode" as the screens that offer an orientation read it: a value that names none of the three
+  // (anything but 0, 1 and 2) is portrait, for the picture and the settings page alike.
+  static u32 StoredStartMode();
   // Reads the values for the display mode's kind of device without writing them back, except that a
   // file from before the keyboard devices had their own names gets their table moved there (once).
   void Load(i32 displayMode);

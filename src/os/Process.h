@@ -1,4 +1,5 @@
-// The program folder: where the game finds its data archives and keeps its saved games.
+// The program folder: where the game finds its data archives and keeps its saved games; what the program
+// says on standard error; the signals that ask it to end.
 #pragma once
 #include <string>
 
@@ -15,5 +16,12 @@ void Say(const std::string& line);
 // One line "duskmire: <text>" on standard error: a problem the program passes over but should not keep
 // silent about.
 void Warn(const std::string& text);
+
+// The signals that ask the program to end (SIGTERM, SIGINT, SIGHUP). From CatchEndSignals on, the first
+// of each is only noted, for the message loop to take (there is nobody to answer a question then); a
+// second one ends the process at once, as it would have without this.
+void CatchEndSignals();
+// The signal noted and not taken yet, 0 when none; taking it clears it.
+int TakeEndSignal();
 
 }  // namespace Os

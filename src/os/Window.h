@@ -18,6 +18,7 @@ inline constexpr u32 kMsgActivate = 6;  // low word of wParam: 0 deactivated, el
 inline constexpr u32 kMsgPaint = 15;
 inline constexpr u32 kMsgClose = 16;
 inline constexpr u32 kMsgQuit = 18;      // wParam: exit code
+inline constexpr u32 kMsgEndSession = 22;  // the system ends the program (a signal, in wParam): nobody answers
 inline constexpr u32 kMsgKeyDown = 256;  // wParam: key code; lParam bit 30: auto-repeat
 inline constexpr u32 kMsgKeyUp = 257;
 inline constexpr u32 kMsgMouseMove = 512;  // lParam: x in the low 16 bits, y in the high 16 bits

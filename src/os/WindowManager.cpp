@@ -1,5 +1,7 @@
 #include "os/WindowManager.h"
 
+#include "os/Process.h"
+
 #include <cstdio>
 
 namespace Os {
@@ -119,6 +121,13 @@ bool WindowManager::PostMessage(WindowId window, u32 message, WParam wParam, LPa
   return true;
 }
 
+void WindowManager::CheckEndSignal() {
+  const WindowId main = MainWindow();
+  if (!main) return;
+  // Ahead of whatever waits: the program is to end now.
+  if (const int signal = TakeEndSignal()) queue_.push_front(Message{main, kMsgEndSession, WParam(signal), 0});
+}
+
 void WindowManager::CheckRaiseRequest() {
   if (!Instances().TakeRaiseRequest()) return;
   if (WindowId main = MainWindow()) {
@@ -130,6 +139,7 @@ void WindowManager::CheckRaiseRequest() {
 bool WindowManager::PeekMessage(Message* message) {
   CheckRaiseRequest();
   if (queue_.empty()) PumpHost(false);
+  CheckEndSignal();
   if (queue_.empty()) {
     OnEmptyPeek();
     return false;
@@ -143,6 +153,7 @@ bool WindowManager::GetMessage(Message* message) {
   for (;;) {
     CheckRaiseRequest();
     if (queue_.empty()) PumpHost(false);
+    CheckEndSignal();
     if (!queue_.empty()) break;
     if (!CanWait()) {
       *message = Message{0, kMsgQuit, 0, 0};

@@ -73,6 +73,8 @@ class WindowManager : public WindowSystem {
   void Enqueue(const Message& message);
   // Another start of the program asked this one to come to the front.
   void CheckRaiseRequest();
+  // A signal asked the program to end: the main window is told before anything else.
+  void CheckEndSignal();
 
  private:
   struct Win {

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -127,7 +128,10 @@ TEST(MusicAfterStop, AFailedLoadOrNewGamePlaysTheMenusSongAgain) {
         game.tapControl(SStateGenerate::kOk);
       }
     }
-    EXPECT_NE(game.describeUi().find(std::string("\"") + c.report + "\""), std::string::npos) << game.describeUi();
+    // The report as it reads, its lines joined.
+    std::string ui = game.describeUi();
+    std::replace(ui.begin(), ui.end(), '\r', ' ');
+    EXPECT_NE(ui.find(std::string("\"") + c.report + "\""), std::string::npos) << ui;
     EXPECT_FALSE(game.core().stateGame->gameInProgress);
     EXPECT_STREQ(game.core().stateGame->musicName.CStr(), "bmus_main");
     EXPECT_TRUE(MusicPlays(game.core())) << "the song plays under the report";

@@ -304,7 +304,8 @@ TEST(Program, SettingsFileIsWrittenOnlyWhenChanged) {
 
 // The help lists the screens of the display-mode table, the backend's default marked, wrapped as the rest,
 // and names the PC keys for the handheld's buttons and the keyboard sizes' letters, says where the arrows
-// do nothing at first and which sizes start in a portrait window.
+// do nothing at first, which sizes start in a portrait window and that the turnable sizes share their
+// orientation, and what a close and a signal do to a game in progress.
 TEST(Program, HelpListsTheScreensAndKeys) {
   const Result help = Shell("'" + kProgram + "' --help");
   EXPECT_EQ(help.status, 0);
@@ -317,7 +318,9 @@ TEST(Program, HelpListsTheScreensAndKeys) {
        {"  F1, F2, F3, F4          Calendar, Contacts, Messaging, Home", "  Enter                   Select",
         "in Left or Right Landscape they are turned back", "w forward, s back",
         "on 800x480, 800x600 and 640x240 they do nothing until Settings binds them",
-        "320x240 and 640x480 start held upright, in a portrait window"})
+        "320x240 and 640x480 start held upright, in a portrait window",
+        "240x320, 320x240, 480x640 and 640x480 share one orientation",
+        "SIGTERM, SIGINT or SIGHUP try the same save and end either\nway, with status 1 when it failed"})
     EXPECT_NE(help.output.find(names), std::string::npos) << names;
 }
 

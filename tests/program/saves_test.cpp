@@ -2,8 +2,10 @@
 // slot, walked on and loaded back exactly; the quit sequence writing slot 0; damaged, interrupted and
 // unwritable saves that never cost the player a game.
 #include "app/DuskmireApp.h"
+#include "core/SStateNumbers.h"
 #include "core/SGameCore.h"
 #include "core/ui/SDialogLoading.h"
+#include "graphics/SDisplay.h"
 #include "foundation/SDatabase.h"
 #include "game/SStateGame.h"
 #include "os/Backend.h"
@@ -13,6 +15,7 @@
 #include "player/SSaveGame.h"
 #include "script/SScriptContext.h"
 #include "support/GameHarness.h"
+#include "support/Png.h"
 #include "support/SaveFiles.h"
 #include "world/SWorldModule.h"
 #include "world/kinds/SMapObjectDoor.h"
@@ -262,8 +265,50 @@ TEST(Saves, AQuitSavesSlotZeroAndEndsWithStatusZero) {
   }
 }
 
-// When slot 0 cannot be written the player is asked: No goes on playing, Yes ends; the old automatic save
-// stays as it was either way.
+// A signal has nobody to answer: the game in progress is saved and the program ends with status 0, or,
+// when slot 0 cannot be written (here it is a folder), it ends all the same, with status 1 and a line on
+// stderr, the slot untouched; also while the quit's question waits for an answer.
+TEST(Saves, ASignalSavesOrSaysItCouldNotAndEnds) {
+  const std::string step = "f10 keydown up\nf12 keyup up\n";
+  const struct {
+    const char* name;
+    bool writable;
+    std::string input;
+    int status;
+  } runs[] = {
+      {"term", true, step + "f60 signal term\n", 0},
+      {"int-unwritable", false, step + "f60 signal int\n", 1},
+      {"hup-while-asking", false, step + "f60 close\nf80 capture asking\nf90 signal hup\n", 1},
+  };
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.name);
+    const std::string name = std::string("signal-") + run.name;
+    const std::string folder = GameHarness::makeDataFolder(name, nullptr);
+    const std::string slot = folder + "/DuskmireSave0.pdb";
+    if (!run.writable) {
+      std::filesystem::create_directory(slot);
+      std::ofstream(slot + "/kept") << "kept";
+    }
+    const GameHarness::ProgramResult r =
+        GameHarness::runProgram({name, "--data '" + folder + "' --new-game --frames 1000", run.input});
+    EXPECT_EQ(r.status, run.status) << r.output;
+    EXPECT_FALSE(std::filesystem::exists(r.folder + "/shots/final.png")) << "it ran to the frame limit";
+    if (run.writable) {
+      EXPECT_TRUE(std::filesystem::is_regular_file(slot)) << r.output;
+      EXPECT_EQ(r.output.find("could not be saved"), std::string::npos) << r.output;
+    } else {
+      EXPECT_NE(r.output.find("duskmire: ending at signal"), std::string::npos) << r.output;
+      EXPECT_NE(r.output.find("the game could not be saved"), std::string::npos) << r.output;
+      std::string kept;
+      std::ifstream(slot + "/kept") >> kept;
+      EXPECT_EQ(kept, "kept");
+    }
+  }
+}
+
+// When slot 0 cannot be written the player is asked in the game's own box, over the game: the world stands
+// still under it, a second close opens no second box, No (a tap) goes on playing; the menu's Exit asks the
+// same, and Yes (the use key) ends. No system box is asked, and the old automatic save stays as it was.
 TEST(Saves, AFailedQuitSaveAsksAndKeepsTheOldSlot) {
   static int exits = 0;
   exits = 0;
@@ -279,25 +324,93 @@ TEST(Saves, AFailedQuitSaveAsksAndKeepsTheOldSlot) {
   Os::InstallFiles(&files);
   files.FailCreate("");
   Os::HeadlessWindows& windows = *Os::HeadlessWindowSystem();
-  windows.SetMessageBoxAnswer(Os::kAnswerNo);
+  const std::string question = "\"The game could not be saved.\rExit anyway?\"";
+  auto asked = [&] {
+    size_t n = 0;
+    for (const GameHarness::Message& m : game.messages()) n += m.text == DuskmireApp::kQuitQuestion;
+    return n;
+  };
   Os::Windows().PostMessage(game.app().window, Os::kMsgClose, 0, 0);
   game.frame(2);
-  ASSERT_EQ(windows.MessageBoxes().size(), 1u);
-  EXPECT_EQ(windows.MessageBoxes()[0].text, "The game could not be saved. Exit anyway?");
-  EXPECT_EQ(windows.MessageBoxes()[0].type, Os::kMessageBoxYesNo);
+  EXPECT_EQ(asked(), 1u);
+  EXPECT_NE(game.describeUi().find(question), std::string::npos) << game.describeUi();
+  EXPECT_TRUE(windows.MessageBoxes().empty()) << "asked in a system box";
+  EXPECT_FALSE(game.ended());
+
+  // Under the question nothing moves, whatever is pressed but its buttons, and a second close waits for it.
+  const std::string still = game.summary();
+  const std::vector<u16> shown = game.panel().pixels;
+  game.press(kActionForward);
+  Os::Windows().PostMessage(game.app().window, Os::kMsgClose, 0, 0);
+  game.frame(30);
+  EXPECT_EQ(game.summary(), still);
+  EXPECT_TRUE(game.panel().pixels == shown) << "the picture under the question changed";
+  EXPECT_EQ(asked(), 1u) << "a second close asked again";
   EXPECT_EQ(exits, 0);
+
+  game.tapLabel("No");
+  EXPECT_EQ(game.describeUi().find(question), std::string::npos) << "No: the question stays";
   EXPECT_FALSE(game.ended()) << "No: the window stays and the game goes on";
   EXPECT_TRUE(game.waitUntil(GameHarness::gameIdle(), 5));
+  game.press(kActionForward);
+  EXPECT_TRUE(game.waitUntil(GameHarness::gameIdle(), 80));
+  EXPECT_NE(game.summary(), still) << "the game goes on after No";
 
-  windows.SetMessageBoxAnswer(Os::kAnswerYes);
-  Os::Windows().PostMessage(game.app().window, Os::kMsgClose, 0, 0);
-  game.frame(2);
-  EXPECT_EQ(windows.MessageBoxes().size(), 2u);
+  // The menu's Exit, Yes: the same question, over the menu; Yes by key ends without saving.
+  game.setState(kStateMain);
+  game.press(kActionBack);
+  game.press(kActionForward);
+  game.press(kActionUse);
+  game.press(kActionUse);
+  EXPECT_EQ(asked(), 2u);
+  EXPECT_NE(game.describeUi().find(question), std::string::npos) << game.describeUi();
+  EXPECT_EQ(exits, 0);
+  game.press(kActionUse);
   EXPECT_EQ(exits, 1);
   EXPECT_TRUE(game.ended());
+  EXPECT_TRUE(windows.MessageBoxes().empty());
   Os::InstallFiles(nullptr);
   DuskmireApp::SetExit(nullptr);
   EXPECT_TRUE(ReadFile(SlotPath(game, 0)) == old) << "the old slot 0 changed";
+}
+
+// The question is drawn in the window at every size, inside the screen with its buttons in its box; it
+// is kept as a frame on 240x320 and 800x480.
+TEST(Saves, TheQuitQuestionShowsAtEverySize) {
+  for (i32 mode : GameHarness::deviceModes()) {
+    SCOPED_TRACE("display mode " + std::to_string(mode));
+    GameHarness::Options o = GameHarness::forMode(mode);
+    o.copyData = o.newGame = true;
+    GameHarness game(o);
+    ASSERT_TRUE(game.boot()) << game.startError();
+    ASSERT_TRUE(game.waitUntil(GameHarness::gameIdle(), 40));
+    DuskmireApp::SetSaveGame([](SGameCore*, u32) { return false; });
+    Os::Windows().PostMessage(game.app().window, Os::kMsgClose, 0, 0);
+    game.frame(2);
+    DuskmireApp::SetSaveGame(nullptr);
+    const SDialogMessage& box = game.app().quitQuestion.box;
+    ASSERT_TRUE(game.app().quitQuestion.IsOpen());
+    const i32 w = i32(game.core().display->Width()), h = i32(game.core().display->Height());
+    EXPECT_TRUE(box.left >= 0 && box.top >= 0 && box.left + box.width <= w && box.top + box.height <= h)
+        << box.left << "," << box.top << " " << box.width << "x" << box.height << " on " << w << "x" << h;
+    u32 buttons = 0;
+    for (const GameHarness::Control& c : game.controls()) {
+      if (c.text != "Yes" && c.text != "No") continue;
+      ++buttons;
+      EXPECT_TRUE(c.x >= box.left && c.y >= box.top && c.x + c.width <= box.left + box.width &&
+                  c.y + c.height <= box.top + box.height)
+          << c.text;
+    }
+    EXPECT_EQ(buttons, 2u);
+    if (mode == 7 || mode == 14) {
+      const Os::Panel& panel = game.panel();
+      EXPECT_EQ(testpng::CompareGolden("quit_question_mode" + std::to_string(mode), panel.pixels.data(), panel.width,
+                                       panel.height, panel.width),
+                "");
+    }
+    game.tapLabel("No");
+    EXPECT_FALSE(game.app().quitQuestion.IsOpen());
+  }
 }
 
 // A save that stops at any byte of the file, or whose rename fails, reports failure and leaves the old

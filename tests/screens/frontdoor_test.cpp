@@ -235,7 +235,7 @@ TEST(Menu, TheAutoSavedGameIsOffered) {
       continue;
     }
     EXPECT_EQ(game.state(), kStateMain);
-    EXPECT_NE(game.describeUi().find("\"The saved game could not be loaded.\""), std::string::npos)
+    EXPECT_NE(game.describeUi().find("\"The saved game could not be\rloaded.\""), std::string::npos)
         << game.describeUi();
     EXPECT_FALSE(game.core().stateGame->gameInProgress);
     game.press(kActionUse);
@@ -1091,20 +1091,22 @@ TEST(Menu, ExitWhenTheGameCannotBeSaved) {
   Os::MemoryFileSystem files(true);
   Os::InstallFiles(&files);
   files.FailCreate("");
-  Os::HeadlessWindows& windows = *Os::HeadlessWindowSystem();
-  for (i32 answer : {Os::kAnswerNo, Os::kAnswerYes}) {
-    windows.SetMessageBoxAnswer(answer);
+  for (bool yes : {false, true}) {
     ChooseRow(game, SStateMain::kExit);
     game.press(kActionUse);  // Yes to "Are you sure you want to exit?"
-    ASSERT_FALSE(windows.MessageBoxes().empty());
-    EXPECT_EQ(windows.MessageBoxes().back().text, "The game could not be saved. Exit anyway?");
-    EXPECT_EQ(exits, answer == Os::kAnswerYes ? 1 : 0);
-    if (answer == Os::kAnswerNo) {
+    ASSERT_NE(game.describeUi().find("\"The game could not be saved.\rExit anyway?\""), std::string::npos)
+        << game.describeUi();
+    if (yes) {
+      game.press(kActionUse);
+    } else {
+      game.tapLabel("No");
       EXPECT_EQ(game.state(), kStateMain);
       EXPECT_TRUE(game.core().stateGame->gameInProgress);
+      EXPECT_EQ(game.openChild(), nullptr) << "No: the menu, without a box";
     }
+    EXPECT_EQ(exits, yes ? 1 : 0);
   }
-  EXPECT_EQ(windows.MessageBoxes().size(), 2u) << "Yes ends without another attempt";
+  EXPECT_TRUE(Os::HeadlessWindowSystem()->MessageBoxes().empty()) << "asked in a system box";
   Os::InstallFiles(nullptr);
   DuskmireApp::SetExit(nullptr);
 }

@@ -281,6 +281,70 @@ TEST(SettingsScreen, ATurnedChoiceLeavesTheSizesWithoutOrientationUpright) {
   }
 }
 
+// A stored orientation that names none of the three (7 here) is portrait for the picture and the page
+// alike on the sizes that offer one, and 0 is written back: the same mode, picture and keys as a portrait
+// start, and a turn chosen then works and turns back.
+TEST(SettingsScreen, AStoredOrientationOutsideTheThreeIsPortrait) {
+  for (const auto& [width, height] : {std::pair{320, 240}, std::pair{240, 320}}) {
+    const std::string where = std::to_string(width) + "x" + std::to_string(height);
+    std::vector<u16> portrait;
+    for (u32 startMode : {0u, 7u}) {
+      GameHarness::Options options;
+      options.width = width;
+      options.height = height;
+      options.startMode = startMode;
+      GameHarness game(options);
+      ASSERT_TRUE(game.boot()) << where << " " << game.startError();
+      EXPECT_EQ(game.core().displayMode, 7) << where << " StartMode " << startMode;
+      EXPECT_EQ(RegGetDword("StartMode", 99), 0u) << where << " StartMode " << startMode;
+      ASSERT_TRUE(OpenOverCurrent(game, kStateSettings));
+      game.frame(2);
+      if (startMode == 0) {
+        portrait = game.panel().pixels;
+        continue;
+      }
+      EXPECT_TRUE(game.panel().pixels == portrait) << where << ": not the page of a portrait start";
+      EXPECT_EQ(TextOf(game, S::kKeysLabelId), "Portrait keys:") << where;
+      EXPECT_EQ(game.app().MapKey(38), 1000u) << where;
+      game.tapControl(S::kOrientationIds[1]);
+      EXPECT_EQ(game.core().displayMode, 6) << where;
+      EXPECT_EQ(RegGetDword("StartMode", 99), 1u) << where;
+      game.tapControl(S::kOrientationIds[0]);
+      EXPECT_EQ(game.core().displayMode, 7) << where;
+      EXPECT_EQ(game.core().display->Orientation(), 0u) << where;
+      EXPECT_EQ(RegGetDword("StartMode", 99), 0u) << where;
+    }
+  }
+}
+
+// The four sizes that offer an orientation share the one setting: Right Landscape chosen on 240x320 opens
+// 320x240 turned the same way, and Portrait chosen there starts 240x320 upright.
+TEST(SettingsScreen, TheSizesWithAnOrientationShareIt) {
+  auto choose = [](int width, int height, u32 startMode, u32 orientation) {
+    GameHarness::Options options;
+    options.width = width;
+    options.height = height;
+    options.startMode = startMode;
+    GameHarness game(options);
+    EXPECT_TRUE(game.boot()) << game.startError();
+    EXPECT_EQ(game.core().display->Orientation(), startMode) << width << "x" << height;
+    EXPECT_TRUE(OpenOverCurrent(game, kStateSettings));
+    game.tapControl(S::kOrientationIds[orientation]);
+    EXPECT_EQ(game.core().display->Orientation(), orientation) << width << "x" << height;
+    return RegGetDword("StartMode", 99);
+  };
+  const u32 right = choose(240, 320, 0, 2);
+  EXPECT_EQ(right, 2u);
+  const u32 portrait = choose(320, 240, right, 0);
+  EXPECT_EQ(portrait, 0u);
+  GameHarness::Options options;
+  options.startMode = portrait;
+  GameHarness upright(options);
+  ASSERT_TRUE(upright.boot()) << upright.startError();
+  EXPECT_EQ(upright.core().displayMode, 7);
+  EXPECT_EQ(upright.core().display->Orientation(), 0u);
+}
+
 // "Default keys" in left landscape changes only LKey1 to LKey9; close saves and returns.
 TEST(SettingsScreen, DefaultKeysChangeOnlyTheCurrentSet) {
   GameHarness game(GameHarness::forMode(6));

@@ -77,10 +77,12 @@ std::string ControlText(const SCtrl& c) {
   return "";
 }
 
-// The dialogs input reaches: the current state, then each open child in turn.
+// The dialogs on the screen, the one input reaches last: the current state, then each open child in turn,
+// then a question open over them all and its box.
 std::vector<SDialog*> DialogChain(const SGameCore& core) {
   std::vector<SDialog*> chain;
   for (SDialog* d = core.currentState; d && chain.size() < 16; d = d->child) chain.push_back(d);
+  for (SDialog* d = core.Overlay(); d && chain.size() < 32; d = d->child) chain.push_back(d);
   return chain;
 }
 

@@ -111,6 +111,11 @@ class SDialog {
   SFont* font = nullptr;
   SDatabase* data = nullptr;
 
+ protected:
+  // Repaints and hands a reported code to OnCommand; with `repaintAfter` set, this dialog, or when the
+  // command closed it its opener, paints again if it is open over the current state at any depth.
+  u32 Finish(u32 code, bool repaintAfter);
+
  private:
   // Paints, cut to the area the control's paint covers, what a full repaint paints there: the
   // dialogs beneath this one (from the current state down its children), this dialog's ground and its
@@ -118,8 +123,5 @@ class SDialog {
   void RepaintUnder(const SCtrl& control);
   // The first nonzero command code of the controls that take this kind of input, asked last first.
   u32 AskControls(u8 kind, u32 value, i32 x, i32 y, u32 touching, u32 moving);
-  // Repaints and hands a reported code to OnCommand; with `repaintAfter` set, this dialog, or when the
-  // command closed it its opener, paints again if it is open over the current state at any depth.
-  u32 Finish(u32 code, bool repaintAfter);
   u32 FrameCounter() const;
 };

@@ -109,6 +109,20 @@ void SDialogMessage::LayoutButtons(i32 xOffset, i32 yOffset) {
   }
 }
 
+namespace {
+
+i32 SideMargin(const SGameCore& core) { return core.IsCompact() ? 20 : 24; }
+i32 LargeWidening(const SGameCore& core) { return core.IsLarge() ? 20 : 0; }
+
+}  // namespace
+
+i32 SDialogMessage::TextWidth(const SGameCore* core) {
+  if (!core || !core->display) return 0;
+  SDisplay& screen = *core->display;
+  const i32 inBox = i32(screen.Width()) - LargeWidening(*core) - 2 * SideMargin(*core);
+  return std::max(0, std::min(screen.View().viewWidth * 4 / 5, inBox));
+}
+
 void SDialogMessage::Setup(SDialogTextCtrl* textCtrl, u32 mask, u32 centreOnScreen) {
   text = textCtrl;
   buttonMask = mask;
@@ -122,14 +136,14 @@ void SDialogMessage::Setup(SDialogTextCtrl* textCtrl, u32 mask, u32 centreOnScre
   const i32 bmin = b + (compact ? 10 : 30);
 
   i32 widest = 0;
-  i32 lines = text ? text->MeasureText(display->View().viewWidth * 4 / 5, &widest) : 0;
+  i32 lines = text ? text->MeasureText(TextWidth(core), &widest) : 0;
   const i32 mode = core->displayMode;
   lines = std::min(lines, compact ? (mode == 5 || mode == 8 ? 6 : 8) : 10);
   if (font) font->Select(1, 0x161616, 0x94D6E7);
   const i32 glyph = font ? font->LineHeight() : 0;
 
-  const i32 s = compact ? 20 : 24;
-  width = std::max(180, (large ? 20 : 0) + 2 * s + std::max(widest, bmin));
+  const i32 s = SideMargin(*core);
+  width = std::max(180, LargeWidening(*core) + 2 * s + std::max(widest, bmin));
   // Never wider than the screen: the row of buttons fits it already, and the text is narrower.
   width = std::min(width, i32(display->Width()));
   const i32 m = compact ? 34 : large ? 50 : 41;
@@ -149,7 +163,9 @@ void SDialogMessage::Setup(SDialogTextCtrl* textCtrl, u32 mask, u32 centreOnScre
     const i32 sw = display->Width(), sh = display->Height();
     left = (sw - width) / 2;
     top = (sh - height) / 2;
-    if (mode == 16 && core->currentState && core->currentState == core->states[kStateMain]) left += sw / 4;
+    // Beside the menu's pictures, but not past the screen's right edge.
+    if (mode == 16 && core->currentState && core->currentState == core->states[kStateMain])
+      left = std::min(left + sw / 4, sw - width);
   } else {
     CenterInView();
   }
@@ -221,12 +237,14 @@ u32 SDialogMessage::OnCommand(u16 code) {
 u32 SDialogMessage::OnKey(u32 key) {
   if (IsOpeningTick()) return 0;
   if (buttonCount == 0) return OnCommand(0);
+  // A pressed button answers as a tap on it does, with the repaint that follows: what the answer opens
+  // (another box) shows at once.
   if (key == kActionConfirm) {
     for (u32 code : {kOk, kYes, kContinue})
-      if (IsListed(code)) return OnCommand(u16(code));
+      if (IsListed(code)) return Finish(code, true);
   } else if (key == kActionCancel) {
     for (u32 code : {kCancel, kNo})
-      if (IsListed(code)) return OnCommand(u16(code));
+      if (IsListed(code)) return Finish(code, true);
   }
   return 0;
 }

@@ -24,6 +24,9 @@ class SDialogMessage : public SDialog {
   // Lays the box out around the text control (attached, filled and styled by the caller) with the mask's
   // buttons, centred on the screen (centreOnScreen) or on the game view. Input waits for the next frame.
   void Setup(SDialogTextCtrl* textCtrl, u32 buttonMask, u32 centreOnScreen);
+  // The width a box's text is wrapped to: four fifths of the game view, but no wider than the text can be
+  // in a box that keeps to the screen (before a game the view may be wider than a small screen).
+  static i32 TextWidth(const SGameCore* core);
   void SetOwnsText(u32 owns) { ownsText = owns; }
   // Adds the member button of a code with its caption; a code outside the table does nothing.
   void AddButton(u32 code);

@@ -2,6 +2,8 @@
 
 #include "os/headless/PngCapture.h"
 
+#include <csignal>
+
 namespace Os {
 
 HeadlessWindows::HeadlessWindows(i32 screenWidth, i32 screenHeight, VirtualClock* clock, PanelGdi* gdi)
@@ -24,6 +26,7 @@ void HeadlessWindows::Fire(const ScriptEvent& e) {
     case ScriptEvent::Deactivate: PostMessage(w, kMsgActivate, 0, 0); break;
     case ScriptEvent::Paint: PostMessage(w, kMsgPaint, 0, 0); break;
     case ScriptEvent::Close: PostMessage(w, kMsgClose, 0, 0); break;
+    case ScriptEvent::Signal: std::raise(e.key); break;
     case ScriptEvent::Capture: {
       std::string error;
       if (!Capture(e.name, &error)) errors_.push_back(error);

@@ -4,6 +4,7 @@
 #include "os/Window.h"
 
 #include <cctype>
+#include <csignal>
 #include <cstdio>
 #include <sstream>
 
@@ -105,6 +106,16 @@ bool InputScript::Parse(const char* text, size_t size, std::string* error) {
                : ev == "deactivate" ? ScriptEvent::Deactivate
                : ev == "paint"      ? ScriptEvent::Paint
                                     : ScriptEvent::Close;
+    } else if (ev == "signal") {
+      // The process signals itself, as a shell's kill would.
+      const struct {
+        const char* name;
+        i32 number;
+      } kSignals[] = {{"term", SIGTERM}, {"int", SIGINT}, {"hup", SIGHUP}};
+      e.kind = ScriptEvent::Signal;
+      for (const auto& signal : kSignals)
+        if (args == 1 && w[2] == signal.name) e.key = signal.number;
+      if (!e.key) return fail("expected term, int or hup");
     } else if (ev == "capture") {
       if (args != 1) return fail("expected a capture name");
       for (char c : w[2])

@@ -6,6 +6,7 @@
 //   f10 pendown 120 160       pendown | penmove | penup <x> <y>   (panel coordinates)
 //   f20 deactivate            activate | deactivate | paint | close
 //   f30 capture name          writes the panel to <capture dir>/name.png
+//   f40 signal term           the process gets SIGTERM (term | int | hup), as from a kill
 //
 // Keys: up down left right enter space app1..app4, a letter or digit, or a decimal key code.
 #pragma once
@@ -17,11 +18,11 @@
 namespace Os {
 
 struct ScriptEvent {
-  enum Kind : u8 { KeyDown, KeyUp, PenDown, PenMove, PenUp, Activate, Deactivate, Paint, Close, Capture };
+  enum Kind : u8 { KeyDown, KeyUp, PenDown, PenMove, PenUp, Activate, Deactivate, Paint, Close, Capture, Signal };
   bool byFrame = false;  // due after `when` presented frames, else at `when` milliseconds
   u32 when = 0;
   Kind kind = KeyDown;
-  i32 key = 0;
+  i32 key = 0;  // the key code; for a signal its number
   bool repeat = false;
   i32 x = 0, y = 0;
   std::string name;  // capture

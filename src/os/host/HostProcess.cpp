@@ -1,7 +1,10 @@
-// The program folder: the executable's folder unless the program sets another.
+// The program folder (the executable's folder unless the program sets another), stderr lines, and the
+// signals that ask the program to end.
 #include "os/Process.h"
 
 #include <unistd.h>
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <mutex>
 
@@ -16,6 +19,12 @@ std::string ExecutableFolder() {
   size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
 }
+
+// Lock-free, so the handler may set it.
+std::atomic<int> endSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+void NoteEndSignal(int signal) { endSignal = signal; }
 
 std::string& Folder() {
   static std::string folder = ExecutableFolder();
@@ -43,5 +52,19 @@ void Say(const std::string& text) {
 }
 
 void Warn(const std::string& text) { Say("duskmire: " + text); }
+
+void CatchEndSignals() {
+  struct sigaction action = {};
+  action.sa_handler = NoteEndSignal;
+  // A save or a read in progress goes on rather than fail with an interruption; the handler is then the
+  // default again, so that a program that cannot end by itself still ends at the second signal.
+  action.sa_flags = SA_RESTART | SA_RESETHAND;
+  sigemptyset(&action.sa_mask);
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
+}
+
+int TakeEndSignal() {
+  return endSignal.exchange(0);
+}
 
 }  // namespace Os

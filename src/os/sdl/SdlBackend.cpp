@@ -150,6 +150,9 @@ bool SdlWindows::Open(std::string* error) {
   const char* hint =
       ". Run it where a graphical session is open (DISPLAY or WAYLAND_DISPLAY set), or use "
       "--backend headless.";
+  // The end signals are the program's (a close asks the player, a signal cannot): SDL must not turn them
+  // into a close of the window.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     *error = std::string("no display is available for a window (") + SDL_GetError() + ")" + hint;
     return false;

@@ -176,6 +176,7 @@ Os::LResult Game::WindowProc(u32 message, Os::WParam wParam, Os::LParam lParam) 
       if (!OnClose()) return 0;
       ws.DestroyWindow(w);
       break;
+    case Os::kMsgEndSession: OnEndSession(i32(wParam)); return 0;
     case Os::kMsgKeyDown:
       if (!(lParam & Os::kKeyRepeatBit)) OnKeyDown(wParam);
       break;

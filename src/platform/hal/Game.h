@@ -55,6 +55,8 @@ class Game : public GameBase {
   void OnPenUp(i32, i32) override {}
   // The window is asked to close: true lets it close, which ends the loop.
   virtual bool OnClose() { return true; }
+  // The system ends the program (here: a signal). Nobody is there to answer a question; the loop ends.
+  virtual void OnEndSession(i32 /*signal*/) { Os::Windows().DestroyWindow(window); }
 
   // The single-instance start and the window; true when the window exists.
   bool Create(const char* windowTitle);
