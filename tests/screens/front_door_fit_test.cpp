@@ -26,8 +26,7 @@
 namespace {
 
 // How far a place's shape (width / height) may stray from its picture's, either way, before the picture
-// reads as stretched: a fifth for the death screen's, two fifths for the menu's, whose skies and marsh
-// have nothing round in them.
+// reads as stretched: a fifth.
 bool NearShape(i32 placeW, i32 placeH, i32 pictureW, i32 pictureH, double slack) {
   const double ratio = double(placeW) * pictureH / (double(placeH) * pictureW);
   return ratio <= 1 + slack && 1 / ratio <= 1 + slack;
@@ -72,7 +71,7 @@ TEST(FrontDoorFit, PicturesKeepTheirShapeOnEveryScreen) {
     for (u32 i = 0; i < 3; ++i) {  // the sky, the watchtower, the reeds
       const SPicCtrl& p = menu.pictures[i];
       ASSERT_NE(p.picture, nullptr) << p.id;
-      EXPECT_TRUE(NearShape(p.width, p.height, p.picture->width, p.picture->height, 0.4))
+      EXPECT_TRUE(NearShape(p.width, p.height, p.picture->width, p.picture->height, 0.2))
           << "menu picture " << p.id << ": " << p.picture->width << "x" << p.picture->height << " in " << p.width
           << "x" << p.height;
     }
