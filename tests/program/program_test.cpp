@@ -35,12 +35,12 @@ Result Shell(const std::string& command) { return GameHarness::shell(command); }
 std::string Env(const std::string& runtime) { return "XDG_RUNTIME_DIR='" + runtime + "' "; }
 
 const char kScript[] =
-    "# a few keys and touches\n"
+    "# a few keys, and touches beside the menu's list (on it they would choose a row)\n"
     "100ms keydown up\n"
     "180ms keyup up\n"
-    "f20 pendown 100 200\n"
-    "f22 penmove 110 210\n"
-    "f24 penup 110 210\n"
+    "f20 pendown 20 200\n"
+    "f22 penmove 30 210\n"
+    "f24 penup 30 210\n"
     "f30 keydown app1\n"
     "f31 keyup app1\n"
     "f40 capture middle\n";

@@ -237,7 +237,7 @@ TEST(Saves, AQuitSavesSlotZeroAndEndsWithStatusZero) {
       {"close", step + "f60 close\n"},
       // The portrait opens the pack, whose menu button the main menu; "Exit", then "Yes".
       {"menu-exit", step + "f60 pendown 125 231\nf62 penup 125 231\nf100 pendown 210 304\nf102 penup 210 304\n"
-                           "f150 pendown 120 290\nf152 penup 120 290\nf200 pendown 95 180\nf202 penup 95 180\n"},
+                           "f150 pendown 120 271\nf152 penup 120 271\nf200 pendown 95 180\nf202 penup 95 180\n"},
   };
   for (const auto& quit : quits) {
     SCOPED_TRACE(quit.name);

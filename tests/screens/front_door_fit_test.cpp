@@ -1,6 +1,7 @@
 // The front door's screens on every screen the game runs on: the death screen's and the menu's pictures keep
-// near their own shapes (they are scaled to their places), the epitaph stands clear of the grave's stars, and
-// the longest name the keyboard takes shows whole in the new player's name field.
+// near their own shapes (they are scaled to their places), the epitaph stands clear of the grave's stars, the
+// longest name the keyboard takes shows whole in the new player's name field, and the menu's questions stand
+// over its list.
 #include "MenuScreen.h"
 #include "app/DuskmireApp.h"
 #include "core/SGameCore.h"
@@ -18,13 +19,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
 
 // How far a place's shape (width / height) may stray from its picture's, either way, before the picture
-// reads as stretched: a fifth for the death screen's, two fifths for the menu's, whose skies and marsh
-// have nothing round in them.
+// reads as stretched: a fifth.
 bool NearShape(i32 placeW, i32 placeH, i32 pictureW, i32 pictureH, double slack) {
   const double ratio = double(placeW) * pictureH / (double(placeH) * pictureW);
   return ratio <= 1 + slack && 1 / ratio <= 1 + slack;
@@ -41,6 +43,21 @@ void ToNewPlayer(GameHarness& game) {
   ASSERT_EQ(game.state(), kStateGenerate);
 }
 
+// Whether the message box stands over the menu's list: its middle within the list's middle half across and
+// within the list down (on 640x240 the box is placed a quarter of the screen right of the centre, where the
+// list must be).
+testing::AssertionResult OverTheList(const SStateMain& menu) {
+  const SDialog& box = menu.prompt;
+  const SDialogListCtrl& list = menu.list;
+  const i32 boxX = box.left + i32(box.width) / 2, boxY = box.top + i32(box.height) / 2;
+  const i32 listX = list.left + i32(list.width) / 2;
+  if (std::abs(boxX - listX) <= i32(list.width) / 4 && boxY >= list.top && boxY < list.top + i32(list.height))
+    return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "the box at " << box.left << "," << box.top << " " << box.width << "x"
+                                     << box.height << " stands off the list at " << list.left << "," << list.top
+                                     << " " << list.width << "x" << list.height;
+}
+
 }  // namespace
 
 TEST(FrontDoorFit, PicturesKeepTheirShapeOnEveryScreen) {
@@ -54,7 +71,7 @@ TEST(FrontDoorFit, PicturesKeepTheirShapeOnEveryScreen) {
     for (u32 i = 0; i < 3; ++i) {  // the sky, the watchtower, the reeds
       const SPicCtrl& p = menu.pictures[i];
       ASSERT_NE(p.picture, nullptr) << p.id;
-      EXPECT_TRUE(NearShape(p.width, p.height, p.picture->width, p.picture->height, 0.4))
+      EXPECT_TRUE(NearShape(p.width, p.height, p.picture->width, p.picture->height, 0.2))
           << "menu picture " << p.id << ": " << p.picture->width << "x" << p.picture->height << " in " << p.width
           << "x" << p.height;
     }
@@ -153,6 +170,49 @@ TEST(FrontDoorFit, TheLongestNameTheKeyboardTakesFitsItsField) {
       const Os::Panel& panel = game.panel();
       EXPECT_EQ(testpng::CompareGolden("frontdoor_long_name_mode" + std::to_string(mode), panel.pixels.data(),
                                        panel.width, panel.height, panel.width),
+                "");
+    }
+  }
+}
+
+// Both questions of the menu, the auto-saved game's (asked on entry, the list hidden behind it) and Exit's,
+// stand over the menu's list on every screen. Stored frame: the exit question at 640x240, whose box stands a
+// quarter of the screen right of the centre.
+TEST(FrontDoorFit, TheMenusQuestionsStandOverItsList) {
+  std::string folder;
+  {
+    GameHarness::Options o;
+    o.copyData = o.newGame = true;
+    GameHarness game(o);
+    ASSERT_TRUE(game.boot()) << game.startError();
+    ASSERT_TRUE(game.waitUntil(GameHarness::gameIdle(), 40));
+    ASSERT_EQ(game.core().saveGame.Write(0), 1);
+    folder = GameHarness::makeDataFolder("menu-questions", nullptr);
+    std::filesystem::copy_file(game.dataFolder() + "/DuskmireSave0.pdb", folder + "/DuskmireSave0.pdb");
+  }
+  for (i32 mode : GameHarness::deviceModes()) {
+    SCOPED_TRACE("mode " + std::to_string(mode));
+    GameHarness::Options o = GameHarness::forMode(mode);
+    o.dataFolder = folder;
+    GameHarness game(o);
+    ASSERT_TRUE(game.boot()) << game.startError();
+    game.press(kActionUse);
+    ASSERT_EQ(game.state(), kStateMain);
+    const SStateMain& menu = Menu(game);
+    ASSERT_EQ(game.openChild(), &menu.prompt) << "the auto-saved game's question";
+    EXPECT_TRUE(OverTheList(menu)) << "the auto-saved game's question";
+    game.tapLabel("No");
+    ASSERT_EQ(game.openChild(), nullptr);
+    game.press(kActionBack);
+    while (menu.list.SelectedCode() != SStateMain::kExit) game.press(kActionForward);
+    game.press(kActionUse);
+    ASSERT_EQ(game.openChild(), &menu.prompt) << "the exit question";
+    EXPECT_TRUE(OverTheList(menu)) << "the exit question";
+    if (mode == 16) {
+      game.frame(2);
+      const Os::Panel& panel = game.panel();
+      EXPECT_EQ(testpng::CompareGolden("menu_exit_question_mode16", panel.pixels.data(), panel.width, panel.height,
+                                       panel.width),
                 "");
     }
   }
