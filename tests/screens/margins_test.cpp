@@ -50,22 +50,6 @@ constexpr i32 kPictureMargin = 7;
 // Dialogs whose buttons keep a pixel clear of their frames' lines: the map's close button stands in its frame's
 // corner, where touching the line reads as part of it. (Elsewhere a button may sit on a line, as on a shelf.)
 constexpr const char* kClearOfLines[] = {"SDialogGameMap"};
-// Faults found in layouts another piece of work is changing at the same time, by mode and fault: the game
-// view's bar, whose move and strafe buttons straddle the edge of their frame, and the 240x240 interior's
-// menu, whose buttons run a pixel onto its frame's sides. To be cleared once that work has landed.
-struct Known {
-  i32 mode;
-  const char* fault;
-};
-constexpr Known kKnown[] = {
-    {7, "frame SButtonCtrl 536 / SBorderCtrl 534"},  {7, "frame SButtonCtrl 539 / SBorderCtrl 534"},
-    {10, "frame SButtonCtrl 536 / SBorderCtrl 534"}, {10, "frame SButtonCtrl 539 / SBorderCtrl 534"},
-    {16, "frame SButtonCtrl 536 / SBorderCtrl 534"}, {16, "frame SButtonCtrl 539 / SBorderCtrl 534"},
-    {8, "frame SButtonCtrl 256 / SBorderCtrl 555"},  {8, "frame SButtonCtrl 257 / SBorderCtrl 555"},
-    {8, "frame SButtonCtrl 258 / SBorderCtrl 555"},  {8, "frame SButtonCtrl 259 / SBorderCtrl 555"},
-    {8, "frame SButtonCtrl 260 / SBorderCtrl 555"},  {8, "frame SButtonCtrl 261 / SBorderCtrl 555"},
-    {8, "frame SButtonCtrl 262 / SBorderCtrl 555"},  {8, "frame SButtonCtrl 263 / SBorderCtrl 555"},
-};
 
 // Pairs of texts of a dialog that read as one phrase, a count and its unit: they stand no further apart than a
 // line of their font is high.
@@ -95,7 +79,7 @@ Box DrawnOf(const SButtonCtrl& b) {
 }
 
 // Repaints the stop whole with the recorder listening and names what breaks a margin, each fault once.
-std::vector<std::string> FaultsOf(GameHarness& game, i32 mode, const std::string& where) {
+std::vector<std::string> FaultsOf(GameHarness& game, const std::string& where) {
   TextRecord texts(game);
   const std::vector<SDialog*> dialogs = ScreenTour::dialogs(game);
   for (SDialog* d : dialogs) d->SetFullRepaint();
@@ -103,8 +87,6 @@ std::vector<std::string> FaultsOf(GameHarness& game, i32 mode, const std::string
   std::vector<std::string> faults;
   std::set<std::string> seen;
   auto add = [&](const std::string& key, const std::string& detail) {
-    for (const Known& k : kKnown)
-      if (k.mode == mode && key == k.fault) return;
     if (seen.insert(key).second) faults.push_back(where + " " + key + ": " + detail);
   };
   SFont& font = *game.core().font;
@@ -165,7 +147,11 @@ std::vector<std::string> FaultsOf(GameHarness& game, i32 mode, const std::string
       if (cx < inside.x0 || cx >= inside.x1 || cy < inside.y0 || cy >= inside.y1) continue;
       const std::string dialog = GameHarness::className(typeid(*s.dialog));
       const bool clear = std::find(std::begin(kClearOfLines), std::end(kClearOfLines), dialog) != std::end(kClearOfLines);
-      bool stuck = !Within(drawnAt, inside);
+      // Past a side the frame draws no line on (the game bar's two halves meet so, one fill running on), a
+      // button only crosses into the fill beside it.
+      const u32 sides = frame->frameSet ? frame->sides : 0;
+      bool stuck = ((sides & 1) && drawnAt.y0 < inside.y0) || ((sides & 2) && drawnAt.x0 < inside.x0) ||
+                   ((sides & 4) && drawnAt.y1 > inside.y1) || ((sides & 8) && drawnAt.x1 > inside.x1);
       for (const Box& line : FramePieces(*frame)) stuck = stuck || Meet(Grown(drawnAt, clear ? 1 : 0), line);
       if (stuck)
         add("frame " + Name(*button) + " / " + Name(*frame),
@@ -183,7 +169,7 @@ TEST(Margins, EveryScreenKeepsItsMargins) {
     tour.seasoned();
     std::set<std::string> seen;
     const std::vector<std::string> missed = tour.run([&](const std::string& stop, GameHarness& game) {
-      for (const std::string& f : FaultsOf(game, mode, std::to_string(mode) + " " + stop))
+      for (const std::string& f : FaultsOf(game, std::to_string(mode) + " " + stop))
         if (seen.insert(f).second) ADD_FAILURE() << f;
     });
     EXPECT_EQ(missed, std::vector<std::string>{}) << "mode " << mode;
