@@ -285,7 +285,9 @@ u32 SStateGenerate::StartGame() {
   CloseChild();
   ResetInputGuard();
   if (started != 1) {
-    // No half-built world is kept; the player is told, and the menu follows.
+    // No half-built world is kept; the player is told, and the menu follows. The face's picture went with
+    // the world: this screen repaints under the report without it.
+    face.SetPicture(nullptr);
     SStateMain::KeepOnlyMusic(core);
     if (core->stateGame) core->stateGame->SelectMusic();
     subMode = kReport;
