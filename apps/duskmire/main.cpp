@@ -2,6 +2,7 @@
 // game as the handheld's entry point does.
 #include "app/DuskmireApp.h"
 #include "os/Backend.h"
+#include "os/Files.h"
 #include "os/Process.h"
 #include "os/host/HostRegistry.h"
 #include "os/sdl/SdlBackend.h"
@@ -164,6 +165,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "duskmire: %s\n", error.c_str());
     return 1;
   }
+  // A save that was killed while it wrote left its temporary beside the slot: nothing will finish it.
+  Os::RemoveStaleTemporaries(Os::ProgramFolder(), ".pdb");
   // A signal to end saves the game in progress where it can, rather than lose it.
   Os::CatchEndSignals();
   std::string refusal;

@@ -5,6 +5,7 @@
 #include "core/ui/SRgb.h"
 #include "foundation/TimeUtil.h"
 #include "game/SStateGame.h"
+#include "graphics/SFont.h"
 #include "platform/hal/Game.h"
 #include "platform/sound/SSoundManager.h"
 #include "player/SPlayer.h"
@@ -19,6 +20,18 @@ constexpr u32 kTextColour = RgbWord(0xC8C8C8), kEdgeColour = RgbWord(0x161616);
 i32 InnBonus(i32 maximum) {
   const i64 v = i64(maximum > 0 ? maximum : 0) * 5 / 4;
   return v > 65535 ? 65535 : i32(v);
+}
+
+// Where the word's box stands so that `word`, centred in it as "hours" is at `left`, starts where "hours"
+// does: the unit then follows the count at one gap, "1 hour" as "2 hours".
+i32 WordLeft(const STextCtrl& text, i32 left, const char* word) {
+  if (!text.font) return left;
+  text.font->Select(i32(text.fontNumber), text.colour, text.shade);
+  i32 full = 0, shorter = 0, lines = 0;
+  text.font->MeasureText("hours", text.width, &full, &lines);
+  text.font->MeasureText(word, text.width, &shorter, &lines);
+  const auto start = [&](i32 w) { return text.width > w ? (text.width - w) / 2 : 0; };
+  return left + start(full) - start(shorter);
 }
 }  // namespace
 
@@ -44,6 +57,7 @@ void SDialogRest::Open(const SNpc* innkeeper) {
   AddText(resting, kRestingId, "Resting...", centred, kTextColour, kEdgeColour);
   AddText(hourText, kHourId, "", centred, RgbWord(0x64C8C8), kEdgeColour);
   AddText(hoursWord, kHoursId, "hours", centred, kTextColour, kEdgeColour);
+  wordLeft = hoursWord.left;
   AddText(wakeUp, kWakeUpId, "", centred, kTextColour, kEdgeColour);
   AddPictureButton(ok, kOk, kConfirmSlot);
   keeper = innkeeper;
@@ -72,6 +86,10 @@ void SDialogRest::ShowHour() {
   text.Format("%u", u32(hour));
   hourText.SetText(text.CStr());
   hourText.MarkDirty();
+  // The word follows the count: "1 hour", "2 hours".
+  const char* word = hour == 1 ? "hour" : "hours";
+  hoursWord.left = WordLeft(hoursWord, wordLeft, word);
+  hoursWord.SetText(word);
 }
 
 void SDialogRest::WakeUp() {

@@ -33,6 +33,7 @@ class SDialogRest : public SGameDialog {
   i32 hour = 1;
   u32 lastStep = 0;
   u32 rained = 0;  // set by the game state when it rained on a resting player in the open
+  i32 wordLeft = 0;  // where the layout puts the word after the count
 
   SBorderCtrl frame, backFrame;
   STextCtrl resting, hourText, hoursWord, wakeUp;

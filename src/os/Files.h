@@ -59,4 +59,9 @@ std::string DescribeFileFault(FileFault fault, u64 maxBytes);
 // process `pid`: ".<base>.<pid>-<serial>.tmp", hidden beside the file.
 std::string TemporaryName(const std::string& base, i32 pid, u32 serial);
 
+// Removes from the folder the temporaries WriteAtomic left of files whose names end with `suffix`, where
+// their writer has ended (a write that was killed): what a start finds there will never be finished. The
+// files themselves are never touched, nor a temporary of a writer that still runs.
+void RemoveStaleTemporaries(const std::string& folder, const std::string& suffix);
+
 }  // namespace Os

@@ -50,7 +50,7 @@ constexpr SKeyChoices kKeyChoices[SStateSettings::kKeyRows] = {
 };
 
 constexpr const char* kKeyboardLabels[SStateSettings::kKeyRows] = {
-    "Foward:", "Backward:", "Turn left:", "Turn right:", "Use:", "Spell:", "Hit:", "Strafe left:", "Strafe right:"};
+    "Forward:", "Backward:", "Turn left:", "Turn right:", "Use:", "Spell:", "Hit:", "Strafe left:", "Strafe right:"};
 constexpr const char* kHardwareLabels[SStateSettings::kKeyRows] = {
     "Up arrow:", "Down arrow:", "Left arrow:", "Right arrow:", "Select:",
     "Calendar:", "Contacts:",   "Messaging:",  "Home:"};

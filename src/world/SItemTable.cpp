@@ -13,7 +13,7 @@
 namespace {
 const char* const kClassNames[kItemClasses] = {
     "?",     "Weapon", "Heavy armor", "Light armor", "Accessory",    "Book",       "Alchemy", "Ingredient", "Potion",
-    "Magic", "Money",  "Key",         "Repair",      "Miscellanous", "Comestible", "Gem",     "Card"};
+    "Magic", "Money",  "Key",         "Repair",      "Miscellaneous", "Comestible", "Gem",     "Card"};
 
 const char* const kWeaponSubtypes[] = {"hand",     "short sword", "long sword", "mace",       "axe",
                                        "hammer",   "club",        "magicstaff", "throwing",   "short bow",
@@ -51,7 +51,7 @@ const char* ItemSubtypeName(u32 itemClass, u32 subtype) {
     case kItemMoney: return subtype == 1 ? "Money" : "?";
     case kItemKey: return Pick(kKeySubtypes, subtype);
     case kItemRepair: return subtype == 1 ? "Hammer" : "?";
-    case kItemMisc: return subtype == 1 ? "Miscellanous" : "?";
+    case kItemMisc: return subtype == 1 ? "Miscellaneous" : "?";
     case kItemComestible: return Pick(kComestibleSubtypes, subtype);
     case kItemGem: return subtype == 1 ? "Gem" : "?";
     case kItemCard: return subtype == 1 ? "Card" : "?";

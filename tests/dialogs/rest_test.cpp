@@ -27,11 +27,13 @@ struct RestGame : DialogGame {
 };
 
 // One hour per tick that comes more than a second after the last step; ticks in between change nothing, and
-// the count stops at 8, where the morning's OK appears.
+// the count stops at 8, where the morning's OK appears. The word after the count follows it: "1 hour",
+// "2 hours".
 TEST(Rest, TheHoursStepOnlyAfterMoreThanASecondAndStopAtEight) {
   RestGame g;
   g.Open();
   EXPECT_STREQ(g.rest().hourText.text.CStr(), "1");
+  EXPECT_STREQ(g.rest().hoursWord.text.CStr(), "hour");
   for (i32 hour = 2; hour <= 8; ++hour) {
     g.After(600);
     g.After(400);  // a full second since the last step: not yet
@@ -40,6 +42,7 @@ TEST(Rest, TheHoursStepOnlyAfterMoreThanASecondAndStopAtEight) {
     g.After(1);
     EXPECT_EQ(g.rest().hour, hour);
     EXPECT_EQ(g.rest().hourText.text.CStr(), std::to_string(hour));
+    EXPECT_STREQ(g.rest().hoursWord.text.CStr(), "hours");
   }
   EXPECT_TRUE(g.rest().ok.IsShown());
   for (u32 i = 0; i < 3; ++i) g.After(5000);

@@ -1,4 +1,6 @@
-// The host's single-instance lock trusts only a plain lock file of this user.
+// The host's single-instance lock: one running copy per runtime folder and per data folder, through plain
+// lock files of this user only.
+#include "os/Process.h"
 #include "os/Window.h"
 
 #include <gtest/gtest.h>
@@ -22,9 +24,12 @@ class RuntimeDir : public ::testing::Test {
     hadOld_ = old != nullptr;
     if (old) old_ = old;
     ::setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
+    std::filesystem::create_directories(dir_ / "data");
+    Os::SetProgramFolder((dir_ / "data").string());
   }
   void TearDown() override {
     Os::Instances().Release();
+    Os::SetProgramFolder("");
     if (hadOld_) {
       ::setenv("XDG_RUNTIME_DIR", old_.c_str(), 1);
     } else {
@@ -55,6 +60,31 @@ TEST_F(RuntimeDir, LockFileThatIsALinkIsNeitherWrittenNorSignalled) {
 TEST_F(RuntimeDir, PlainLockFileIsHeld) {
   ASSERT_TRUE(Os::Instances().TryAcquire("TEST_CLASS"));
   EXPECT_TRUE(std::filesystem::is_regular_file(dir_ / "TEST_CLASS.lock"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir_ / "data" / ".TEST_CLASS.lock"));
+}
+
+// A second copy started with another runtime folder (a forked child, which shares none of the lock's
+// holding once it lets its copies go) is kept off the same data folder and asks the holder to come to the
+// front; where the data folder has no room for a lock file, it plays on.
+TEST_F(RuntimeDir, ASecondCopyWithAnotherRuntimeFolderEndsOnTheSameDataFolder) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  std::filesystem::create_directories(dir_ / "other");
+  { std::ofstream(dir_ / "file") << "not a folder\n"; }
+  for (const bool room : {true, false}) {
+    SCOPED_TRACE(room ? "a data folder with a lock" : "no room for a lock");
+    if (!room) Os::SetProgramFolder((dir_ / "file" / "data").string());
+    ASSERT_TRUE(Os::Instances().TryAcquire("TEST_CLASS"));
+    const auto secondCopy = [&] {
+      Os::Instances().Release();
+      ::setenv("XDG_RUNTIME_DIR", (dir_ / "other").c_str(), 1);
+      const bool started = Os::Instances().TryAcquire("TEST_CLASS");
+      const bool raisedFirst = !started && Os::Instances().RaiseHolder("TEST_CLASS") == u32(::getppid());
+      std::_Exit(started ? 1 : raisedFirst ? 0 : 2);
+    };
+    EXPECT_EXIT(secondCopy(), testing::ExitedWithCode(room ? 0 : 1), "");
+    EXPECT_EQ(Os::Instances().TakeRaiseRequest(), room);
+    Os::Instances().Release();
+  }
 }
 
 }  // namespace

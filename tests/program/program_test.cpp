@@ -12,7 +12,9 @@
 #include <unistd.h>
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -83,6 +85,8 @@ TEST(Program, HeadlessRunCapturesThePanelTheCoreLeft) {
 TEST(Program, HeadlessRunBesideARunningGamePlaysNormally) {
   const std::string dir = TempDir("beside");
   ASSERT_EQ(setenv("XDG_RUNTIME_DIR", dir.c_str(), 1), 0);
+  // The game's data folder is this test's too: the lock never keeps another test's copy out.
+  Os::SetProgramFolder(dir);
   Os::InstanceLock& lock = Os::Instances();
   ASSERT_TRUE(lock.TryAcquire("HAL_FRAMEWORK_0B45AA23"));
   { std::ofstream(dir + "/input.txt") << kScript; }
@@ -97,31 +101,112 @@ TEST(Program, HeadlessRunBesideARunningGamePlaysNormally) {
   EXPECT_GT(std::count_if(shot.begin(), shot.end(), [](u16 p) { return p != 0; }), 50) << "not a black panel";
   EXPECT_FALSE(lock.TakeRaiseRequest()) << "the running game was left alone";
   lock.Release();
+  Os::SetProgramFolder("");
 }
 
 // A window's start that finds a running copy asks it to come to the front, through its lock file when the
-// file names the copy's process, and ends quietly: status 0 and no output, the raised window answers.
+// file names the copy's process, and ends quietly: status 0 and no output, the raised window answers. The
+// copy is found by its runtime folder and by its data folder: a start with another XDG_RUNTIME_DIR would
+// otherwise play on the same saved games.
 TEST(Program, WindowedSecondStartRaisesTheFirstAndEndsQuietly) {
   if (Shell("command -v xvfb-run").status != 0) GTEST_SKIP() << "xvfb-run is missing (Debian: xvfb)";
   const std::string dir = TempDir("instance");
+  const std::string data = dir + "/data", other = dir + "/other";
+  ASSERT_EQ(Shell("mkdir '" + data + "' '" + other + "'").status, 0);
   ASSERT_EQ(setenv("XDG_RUNTIME_DIR", dir.c_str(), 1), 0);
+  Os::SetProgramFolder(data);
   Os::InstanceLock& lock = Os::Instances();
   ASSERT_TRUE(lock.TryAcquire("HAL_FRAMEWORK_0B45AA23"));
-  for (bool named : {true, false}) {
-    if (!named) {
+  const struct {
+    const char* name;
+    std::string runtime;
+    bool named;
+  } starts[] = {
+      {"the same runtime folder", dir, true},
+      {"another runtime folder, the same data folder", other, true},
+      {"lock files that name nobody", other, false},
+  };
+  for (const auto& start : starts) {
+    SCOPED_TRACE(start.name);
+    if (!start.named) {
       ASSERT_EQ(truncate((dir + "/HAL_FRAMEWORK_0B45AA23.lock").c_str(), 0), 0);
+      ASSERT_EQ(truncate((data + "/.HAL_FRAMEWORK_0B45AA23.lock").c_str(), 0), 0);
     }
     // Were it to start, it would run until the time-out. The window system's own libraries keep a little
     // memory to the end of the process, which the sanitizer build's leak check would add to the output.
     const Result r = Shell(
         "timeout 60 xvfb-run -a -s '-screen 0 640x480x24' env SDL_AUDIODRIVER=dummy "
         "ASAN_OPTIONS=detect_leaks=0 " +
-        Env(dir) + "'" + kProgram + "' --backend sdl --registry '" + dir + "/registry'");
+        Env(start.runtime) + "'" + kProgram + "' --backend sdl --data '" + data + "' --registry '" + dir +
+        "/registry'");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.output, "");
-    EXPECT_EQ(lock.TakeRaiseRequest(), named) << "only a named copy can be asked";
+    EXPECT_EQ(lock.TakeRaiseRequest(), start.named) << "only a named copy can be asked";
   }
   lock.Release();
+  Os::SetProgramFolder("");
+}
+
+// The play command plays in the player's data folder, $XDG_DATA_HOME/duskmire, else
+// ~/.local/share/duskmire (a relative XDG_DATA_HOME counts as none), so that its saved games outlive build/.
+// The built archives are brought there: a missing or older copy replaced, an equal one left as it is; saved
+// games, the lock and whatever else is there stay as they were, and no temporary is left.
+TEST(Program, ThePlayCommandKeepsItsGamesInTheUsersDataFolder) {
+  const std::string dir = TempDir("user-data");
+  const std::string built = dir + "/built", home = dir + "/home";
+  const std::string script = "bash '" DUSKMIRE_SOURCE_DIR "/scripts/user-data' '" + built + "'";
+  ASSERT_EQ(Shell("mkdir '" + built + "'").status, 0);
+  const std::map<std::string, std::string> archives = {{"DuskmireData.pdb", "new data"}, {"DuskmireBase.pdb", "base"}};
+  // What a player's folder holds besides; a build folder never holds a saved game, and none is brought.
+  const std::map<std::string, std::string> players = {{"DuskmireSave0.pdb", "my game"},
+                                                      {"DuskmireSave1.pdb", "my other game"},
+                                                      {".HAL_FRAMEWORK_0B45AA23.lock", "4242\n"}};
+  for (const auto& [name, text] : archives) std::ofstream(built + "/" + name) << text;
+  std::ofstream(built + "/DuskmireSave0.pdb") << "a game played from the build";
+  auto read = [](const std::string& path) { return Shell("cat '" + path + "'").output; };
+  auto inode = [](const std::string& path) {
+    struct stat st = {};
+    return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+  };
+  const struct {
+    const char* name;
+    std::string env;
+    std::string folder;
+    bool playedBefore;
+  } cases[] = {
+      {"a first play, XDG_DATA_HOME set", "XDG_DATA_HOME='" + dir + "/xdg'", dir + "/xdg/duskmire", false},
+      {"no XDG_DATA_HOME", "-u XDG_DATA_HOME", home + "/.local/share/duskmire", true},
+      {"a relative XDG_DATA_HOME", "XDG_DATA_HOME=relative", home + "/.local/share/duskmire", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(Shell("rm -rf '" + home + "' && mkdir -p '" + c.folder + "'").status, 0);
+    if (c.playedBefore) {
+      std::ofstream(c.folder + "/DuskmireData.pdb") << "old data";
+      std::ofstream(c.folder + "/DuskmireBase.pdb") << "base";
+      for (const auto& [name, text] : players) std::ofstream(c.folder + "/" + name) << text;
+    }
+    const ino_t equal = inode(c.folder + "/DuskmireBase.pdb");
+    const Result r = Shell("cd '" + dir + "' && env " + c.env + " HOME='" + home + "' " + script);
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output, c.folder + "\n");
+    for (const auto& [name, text] : archives) EXPECT_EQ(read(c.folder + "/" + name), text) << name;
+    std::string names;
+    for (const auto& [name, text] : archives) names += name + "\n";
+    if (c.playedBefore) {
+      EXPECT_EQ(inode(c.folder + "/DuskmireBase.pdb"), equal) << "an equal archive was copied again";
+      for (const auto& [name, text] : players) EXPECT_EQ(read(c.folder + "/" + name), text) << name;
+      for (const auto& [name, text] : players) names += name + "\n";
+    }
+    EXPECT_EQ(Shell("cd '" + c.folder + "' && ls -A | sort").output, Shell("printf '" + names + "' | sort").output);
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir + "/relative"));
+
+  // Nothing built: said, and the player's folder left alone.
+  const Result none = Shell("env -u XDG_DATA_HOME HOME='" + home + "' bash '" DUSKMIRE_SOURCE_DIR
+                            "/scripts/user-data' '" + dir + "/nothing'");
+  EXPECT_EQ(none.status, 1);
+  EXPECT_NE(none.output.find("no world archives in " + dir + "/nothing"), std::string::npos) << none.output;
 }
 
 // A start that finds the game running opens no window of its own: a new window would take the keys from

@@ -27,6 +27,8 @@
 #include <map>
 #include <sstream>
 
+#include <unistd.h>
+
 namespace {
 
 using Bytes = std::vector<u8>;
@@ -267,7 +269,8 @@ TEST(Saves, AQuitSavesSlotZeroAndEndsWithStatusZero) {
 
 // A signal has nobody to answer: the game in progress is saved and the program ends with status 0, or,
 // when slot 0 cannot be written (here it is a folder), it ends all the same, with status 1 and a line on
-// stderr, the slot untouched; also while the quit's question waits for an answer.
+// stderr, the slot untouched; also while the quit's question waits for an answer. The same signal twice
+// back to back (kill p; kill p, or two quick Ctrl+C) is one request: the save is not cut short.
 TEST(Saves, ASignalSavesOrSaysItCouldNotAndEnds) {
   const std::string step = "f10 keydown up\nf12 keyup up\n";
   const struct {
@@ -279,6 +282,9 @@ TEST(Saves, ASignalSavesOrSaysItCouldNotAndEnds) {
       {"term", true, step + "f60 signal term\n", 0},
       {"int-unwritable", false, step + "f60 signal int\n", 1},
       {"hup-while-asking", false, step + "f60 close\nf80 capture asking\nf90 signal hup\n", 1},
+      {"term-twice", true, step + "f60 signal term\nf60 signal term\n", 0},
+      {"int-twice", true, step + "f60 signal int\nf60 signal int\n", 0},
+      {"hup-twice", true, step + "f60 signal hup\nf60 signal hup\n", 0},
   };
   for (const auto& run : runs) {
     SCOPED_TRACE(run.name);
@@ -304,6 +310,27 @@ TEST(Saves, ASignalSavesOrSaysItCouldNotAndEnds) {
       EXPECT_EQ(kept, "kept");
     }
   }
+}
+
+// A save killed while it wrote leaves its temporary beside the slot; the next start removes it, and never
+// a slot, another file's temporary or one whose writer still runs.
+TEST(Saves, AStartRemovesWhatAKilledSaveLeft) {
+  const std::string folder = GameHarness::makeDataFolder("killed-save", nullptr);
+  const std::string slot = folder + "/DuskmireSave1.pdb";
+  WriteFile(slot, Bytes{'k', 'e', 'p', 't'});
+  const i32 gone = 99999999, running = i32(::getpid());
+  const std::string left[] = {Os::TemporaryName("DuskmireSave0.pdb", gone, 0),
+                              Os::TemporaryName("DuskmireSave3.pdb", gone, 7)};
+  const std::string kept[] = {Os::TemporaryName("DuskmireSave2.pdb", running, 1),
+                              Os::TemporaryName("notes.txt", gone, 2)};
+  for (const std::string& name : left) WriteFile(folder + "/" + name, Bytes{1, 2, 3});
+  for (const std::string& name : kept) WriteFile(folder + "/" + name, Bytes{1, 2, 3});
+  const GameHarness::ProgramResult r =
+      GameHarness::runProgram({"killed-save", "--data '" + folder + "' --frames 20", ""});
+  EXPECT_EQ(r.status, 0) << r.output;
+  for (const std::string& name : left) EXPECT_FALSE(std::filesystem::exists(folder + "/" + name)) << name;
+  for (const std::string& name : kept) EXPECT_TRUE(std::filesystem::exists(folder + "/" + name)) << name;
+  EXPECT_TRUE(ReadFile(slot) == (Bytes{'k', 'e', 'p', 't'})) << "the slot changed";
 }
 
 // When slot 0 cannot be written the player is asked in the game's own box, over the game: the world stands

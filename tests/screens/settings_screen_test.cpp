@@ -93,7 +93,7 @@ TEST(SettingsScreen, RowsByDisplayMode) {
   } const cases[] = {
       {7, true, false, "Portrait keys:", "Up arrow:"},
       {10, true, true, "Portrait keys:", "Up arrow:"},
-      {14, false, true, "Keys:", "Foward:"},
+      {14, false, true, "Keys:", "Forward:"},
   };
   for (const Case& c : cases) {
     GameHarness game(GameHarness::forMode(c.mode));

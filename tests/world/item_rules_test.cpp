@@ -258,6 +258,9 @@ TEST_F(ItemRules, EnchantKindsSkillsAndWords) {
   EXPECT_STREQ(ItemSubtypeName(1, 0), "hand");
   EXPECT_STREQ(ItemSubtypeName(2, 9), "?");
   EXPECT_STREQ(ItemClassName(17), "?");
+  // Class 13's word, as the item description shows it, spelt right in both places.
+  EXPECT_STREQ(ItemClassName(13), "Miscellaneous");
+  EXPECT_STREQ(ItemSubtypeName(13, 1), "Miscellaneous");
 }
 
 TEST_F(ItemRules, EffectsFollowTheirHeading) {

@@ -93,13 +93,17 @@ int OpenRegular(const char* path, int flags, FileFault* fault) {
 
 std::string ErrorText(int error) { return std::strerror(error); }
 
-// ".<base>.<pid>-<serial>.tmp": the process id of its writer, or false when the name is not one of ours.
-bool ParseTemporaryName(const std::string& name, const std::string& base, i32* pid) {
-  const std::string head = "." + base + ".", tail = ".tmp";
-  if (name.size() <= head.size() + tail.size() || name.compare(0, head.size(), head) != 0 ||
+// ".<base>.<pid>-<serial>.tmp": the file it stands for and the process id of its writer, or false when the
+// name is not one of ours.
+bool ParseTemporaryName(const std::string& name, std::string* base, i32* pid) {
+  const std::string tail = ".tmp";
+  if (name.size() <= 1 + tail.size() || name[0] != '.' ||
       name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
     return false;
-  const std::string middle = name.substr(head.size(), name.size() - head.size() - tail.size());
+  const std::string stem = name.substr(1, name.size() - 1 - tail.size());  // <base>.<pid>-<serial>
+  const size_t dot = stem.rfind('.');
+  if (dot == 0 || dot == std::string::npos) return false;
+  const std::string middle = stem.substr(dot + 1);
   const size_t dash = middle.find('-');
   if (dash == 0 || dash == std::string::npos || dash > 9 || dash + 1 == middle.size()) return false;
   i64 value = 0;
@@ -110,18 +114,22 @@ bool ParseTemporaryName(const std::string& name, const std::string& base, i32* p
   for (size_t i = dash + 1; i < middle.size(); ++i)
     if (middle[i] < '0' || middle[i] > '9') return false;
   if (value < 1) return false;
+  *base = stem.substr(0, dot);
   *pid = i32(value);
   return true;
 }
 
-// Temporaries of `base` whose writer has ended were left by a killed write: nothing will finish them.
-void RemoveStaleTemporaries(const std::string& folder, const std::string& base) {
+// Temporaries of the files `wanted` names whose writer has ended were left by a killed write: nothing will
+// finish them.
+template <typename Wanted>
+void RemoveDeadWritersTemporaries(const std::string& folder, const Wanted& wanted) {
   DIR* dir = ::opendir(folder.c_str());
   if (!dir) return;
   const i32 self = i32(::getpid());
   while (const dirent* entry = ::readdir(dir)) {
+    std::string base;
     i32 pid = 0;
-    if (!ParseTemporaryName(entry->d_name, base, &pid) || pid == self) continue;
+    if (!ParseTemporaryName(entry->d_name, &base, &pid) || pid == self || !wanted(base)) continue;
     if (::kill(pid, 0) == 0 || errno != ESRCH) continue;  // still running (or not ours to ask)
     ::unlinkat(::dirfd(dir), entry->d_name, 0);
   }
@@ -184,7 +192,7 @@ class HostFileSystem : public FileSystem {
     const std::string prefix = slash == std::string::npos ? "" : target.substr(0, slash + 1);
     const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
     if (base.empty()) return fail("not a file name");
-    RemoveStaleTemporaries(folder, base);
+    RemoveDeadWritersTemporaries(folder, [&](const std::string& of) { return of == base; });
 
     static std::atomic<u32> serial{0};
     std::string temp;
@@ -225,6 +233,12 @@ std::string SizeText(u64 bytes) {
 FileSystem& Files() { return installedFiles ? *installedFiles : hostFiles; }
 void InstallFiles(FileSystem* s) { installedFiles = s; }
 FileSystem& HostFileSystem() { return hostFiles; }
+
+void RemoveStaleTemporaries(const std::string& folder, const std::string& suffix) {
+  RemoveDeadWritersTemporaries(folder, [&](const std::string& of) {
+    return of.size() > suffix.size() && of.compare(of.size() - suffix.size(), suffix.size(), suffix) == 0;
+  });
+}
 
 std::string TemporaryName(const std::string& base, i32 pid, u32 serial) {
   return "." + base + "." + std::to_string(pid) + "-" + std::to_string(serial) + ".tmp";

@@ -2,6 +2,7 @@
 // signals that ask the program to end.
 #include "os/Process.h"
 
+#include <time.h>
 #include <unistd.h>
 #include <atomic>
 #include <csignal>
@@ -20,11 +21,37 @@ std::string ExecutableFolder() {
   return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
 }
 
-// Lock-free, so the handler may set it.
-std::atomic<int> endSignal{0};
-static_assert(std::atomic<int>::is_always_lock_free);
+// Lock-free, so the handler may use them.
+std::atomic<int> endSignal{0};          // noted and not taken yet
+std::atomic<bool> endTaken{false};      // the end is under way: further end signals are held
+std::atomic<long long> lastLookMs{0};   // when the message loop last looked for a signal
+std::atomic<long long> stuckAfterMs{0};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free &&
+              std::atomic<long long>::is_always_lock_free);
 
-void NoteEndSignal(int signal) { endSignal = signal; }
+// clock_gettime may be called from a signal handler.
+long long MonotonicMs() {
+  timespec now = {};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+void NoteEndSignal(int signal) {
+  // Once the game has begun its end (the save, the status, the line on stderr), nothing cuts it short.
+  if (endTaken) return;
+  int none = 0;
+  if (endSignal.compare_exchange_strong(none, signal)) return;
+  // A signal is already waiting. Sent back to back, they both wait for the loop, which looks every frame;
+  // a loop that has not looked for long is stuck, and the repeated signal ends the process as it would
+  // have without us (the default action, once this handler returns).
+  if (MonotonicMs() - lastLookMs >= stuckAfterMs) {
+    struct sigaction action = {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signal, &action, nullptr);
+    ::raise(signal);
+  }
+}
 
 std::string& Folder() {
   static std::string folder = ExecutableFolder();
@@ -53,18 +80,24 @@ void Say(const std::string& text) {
 
 void Warn(const std::string& text) { Say("duskmire: " + text); }
 
-void CatchEndSignals() {
+void CatchEndSignals(unsigned stuckMs) {
+  stuckAfterMs = stuckMs;
+  lastLookMs = MonotonicMs();
   struct sigaction action = {};
   action.sa_handler = NoteEndSignal;
-  // A save or a read in progress goes on rather than fail with an interruption; the handler is then the
-  // default again, so that a program that cannot end by itself still ends at the second signal.
-  action.sa_flags = SA_RESTART | SA_RESETHAND;
+  // A save or a read in progress goes on rather than fail with an interruption.
+  action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
+  // One end signal at a time: the handler's look at what waits is not raced by another.
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&action.sa_mask, signal);
   for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
 int TakeEndSignal() {
-  return endSignal.exchange(0);
+  lastLookMs = MonotonicMs();
+  const int signal = endSignal.exchange(0);
+  if (signal) endTaken = true;
+  return signal;
 }
 
 }  // namespace Os
