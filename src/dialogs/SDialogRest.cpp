@@ -22,16 +22,15 @@ i32 InnBonus(i32 maximum) {
   return v > 65535 ? 65535 : i32(v);
 }
 
-// Where the word's box stands so that `word`, centred in it as "hours" is at `left`, starts where "hours"
-// does: the unit then follows the count at one gap, "1 hour" as "2 hours".
-i32 WordLeft(const STextCtrl& text, i32 left, const char* word) {
-  if (!text.font) return left;
+// The width of the word's box that puts `word`, centred in it, where "hours" starts in the layout's box of
+// `width`: the unit then follows the count at one gap, "1 hour" as "2 hours", and stays inside its box.
+i32 WordWidth(const STextCtrl& text, i32 width, const char* word) {
+  if (!text.font) return width;
   text.font->Select(i32(text.fontNumber), text.colour, text.shade);
   i32 full = 0, shorter = 0, lines = 0;
-  text.font->MeasureText("hours", text.width, &full, &lines);
-  text.font->MeasureText(word, text.width, &shorter, &lines);
-  const auto start = [&](i32 w) { return text.width > w ? (text.width - w) / 2 : 0; };
-  return left + start(full) - start(shorter);
+  text.font->MeasureText("hours", width, &full, &lines);
+  text.font->MeasureText(word, width, &shorter, &lines);
+  return full <= width ? width - (full - shorter) : width;
 }
 }  // namespace
 
@@ -57,7 +56,7 @@ void SDialogRest::Open(const SNpc* innkeeper) {
   AddText(resting, kRestingId, "Resting...", centred, kTextColour, kEdgeColour);
   AddText(hourText, kHourId, "", centred, RgbWord(0x64C8C8), kEdgeColour);
   AddText(hoursWord, kHoursId, "hours", centred, kTextColour, kEdgeColour);
-  wordLeft = hoursWord.left;
+  wordWidth = hoursWord.width;
   AddText(wakeUp, kWakeUpId, "", centred, kTextColour, kEdgeColour);
   AddPictureButton(ok, kOk, kConfirmSlot);
   keeper = innkeeper;
@@ -88,7 +87,7 @@ void SDialogRest::ShowHour() {
   hourText.MarkDirty();
   // The word follows the count: "1 hour", "2 hours".
   const char* word = hour == 1 ? "hour" : "hours";
-  hoursWord.left = WordLeft(hoursWord, wordLeft, word);
+  hoursWord.width = WordWidth(hoursWord, wordWidth, word);
   hoursWord.SetText(word);
 }
 

@@ -32,8 +32,8 @@ class SDialogRest : public SGameDialog {
   const SNpc* keeper = nullptr;
   i32 hour = 1;
   u32 lastStep = 0;
-  u32 rained = 0;  // set by the game state when it rained on a resting player in the open
-  i32 wordLeft = 0;  // where the layout puts the word after the count
+  u32 rained = 0;     // set by the game state when it rained on a resting player in the open
+  i32 wordWidth = 0;  // the layout's width for the word after the count
 
   SBorderCtrl frame, backFrame;
   STextCtrl resting, hourText, hoursWord, wakeUp;

@@ -17,8 +17,7 @@ constexpr int kEndSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 void SleepMs(long ms) {
   timespec span = {ms / 1000, (ms % 1000) * 1000000};
-  while (nanosleep(&span, &span) != 0) {
-  }
+  while (nanosleep(&span, &span) != 0) {}
 }
 
 // What the child ends with: 0 when every take gave what was expected.

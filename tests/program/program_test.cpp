@@ -203,8 +203,8 @@ TEST(Program, ThePlayCommandKeepsItsGamesInTheUsersDataFolder) {
   EXPECT_FALSE(std::filesystem::exists(dir + "/relative"));
 
   // Nothing built: said, and the player's folder left alone.
-  const Result none = Shell("env -u XDG_DATA_HOME HOME='" + home + "' bash '" DUSKMIRE_SOURCE_DIR
-                            "/scripts/user-data' '" + dir + "/nothing'");
+  const Result none = Shell("env -u XDG_DATA_HOME HOME='" + home +
+                            "' bash '" DUSKMIRE_SOURCE_DIR "/scripts/user-data' '" + dir + "/nothing'");
   EXPECT_EQ(none.status, 1);
   EXPECT_NE(none.output.find("no world archives in " + dir + "/nothing"), std::string::npos) << none.output;
 }

@@ -5,6 +5,7 @@
 #include <time.h>
 #include <unistd.h>
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <mutex>
@@ -22,10 +23,10 @@ std::string ExecutableFolder() {
 }
 
 // Lock-free, so the handler may use them.
-std::atomic<int> endSignal{0};          // noted and not taken yet
-std::atomic<bool> endTaken{false};      // the end is under way: further end signals are held
-std::atomic<long long> lastLookMs{0};   // when the message loop last looked for a signal
-std::atomic<long long> stuckAfterMs{0};
+std::atomic<int> endSignal{0};           // noted and not taken yet
+std::atomic<bool> endTaken{false};       // the end is under way: further end signals are held
+std::atomic<long long> lastLookMs{0};    // when the message loop last looked for a signal
+std::atomic<long long> stuckAfterMs{0};  // a loop that has not looked this long is stuck
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free &&
               std::atomic<long long>::is_always_lock_free);
 
@@ -37,10 +38,14 @@ long long MonotonicMs() {
 }
 
 void NoteEndSignal(int signal) {
+  // The code interrupted may be about to read errno.
+  const int savedErrno = errno;
   // Once the game has begun its end (the save, the status, the line on stderr), nothing cuts it short.
-  if (endTaken) return;
   int none = 0;
-  if (endSignal.compare_exchange_strong(none, signal)) return;
+  if (endTaken || endSignal.compare_exchange_strong(none, signal)) {
+    errno = savedErrno;
+    return;
+  }
   // A signal is already waiting. Sent back to back, they both wait for the loop, which looks every frame;
   // a loop that has not looked for long is stuck, and the repeated signal ends the process as it would
   // have without us (the default action, once this handler returns).
@@ -51,6 +56,7 @@ void NoteEndSignal(int signal) {
     ::sigaction(signal, &action, nullptr);
     ::raise(signal);
   }
+  errno = savedErrno;
 }
 
 std::string& Folder() {
@@ -88,7 +94,7 @@ void CatchEndSignals(unsigned stuckMs) {
   // A save or a read in progress goes on rather than fail with an interruption.
   action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
-  // One end signal at a time: the handler's look at what waits is not raced by another.
+  // An end signal does not interrupt the handler of another.
   for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&action.sa_mask, signal);
   for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
 }
