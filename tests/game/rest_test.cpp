@@ -116,6 +116,7 @@ const Way kWays[] = {
 // begun, and the way run.
 void PlayCase(const GameHarness::Options& options, const Way& way, const Fighter& fighter, Phase phase) {
   WalkGame w(options);
+  w.game.keepFrames = false;
   ASSERT_TRUE(w.Enter("base_dungeon1", kFlameX, kFlameY, 180));
   w.core().random->Seed(&w.core(), 7);
   SStateGame& s = w.state();
@@ -143,21 +144,22 @@ void PlayCase(const GameHarness::Options& options, const Way& way, const Fighter
   EXPECT_TRUE(ComesToRestAndSteps(w, 150));
 }
 
-TEST(ComesToRest, WhateverBecomesOfAMonsterInItsTurn) {
+// Every way, fighter and phase on one screen size (the large ones move and cool down in half the frames).
+void PlayTable(i32 width, i32 height) {
   static const char* const kPhases[] = {"walking", "acting", "winding up"};
-  for (const auto& [width, height] : {std::pair{240, 320}, std::pair{800, 600}}) {
-    GameHarness::Options options;
-    options.width = width;
-    options.height = height;
-    for (const Way& way : kWays)
-      for (const Fighter& fighter : kFighters)
-        for (Phase phase : {kWalking, kActing, kWindingUp}) {
-          SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + ", " + way.what + ", " + fighter.what +
-                       ", " + kPhases[phase]);
-          PlayCase(options, way, fighter, phase);
-        }
-  }
+  GameHarness::Options options;
+  options.width = width;
+  options.height = height;
+  for (const Way& way : kWays)
+    for (const Fighter& fighter : kFighters)
+      for (Phase phase : {kWalking, kActing, kWindingUp}) {
+        SCOPED_TRACE(std::string(way.what) + ", " + fighter.what + ", " + kPhases[phase]);
+        PlayCase(options, way, fighter, phase);
+      }
 }
+
+TEST(ComesToRest, WhateverBecomesOfAMonsterInItsTurnAt240x320) { PlayTable(240, 320); }
+TEST(ComesToRest, WhateverBecomesOfAMonsterInItsTurnAt800x600) { PlayTable(800, 600); }
 
 // The Old Cellars as a new game has them, the player two cells east of the blue flame: a step west brings the
 // skeleton out beside the flame, and the step onto the flame finds it there, winding up its blow while the
@@ -172,6 +174,7 @@ TEST(ComesToRest, TheCellarsFlameWithTheSkeletonBesideIt) {
       options.width = width;
       options.height = height;
       WalkGame w(options);
+      w.game.keepFrames = false;
       w.withMonsters = true;
       ASSERT_TRUE(w.Enter("base_dungeon1", kFlameX + 2, kFlameY, 90));
       SStateGame& s = w.state();
@@ -229,7 +232,7 @@ TEST(ComesToRest, PastTheLastDrawNumberTheFreeOnesAreTakenAgain) {
 
   SItemContainer* bag = s.window.CreateBagAt(kFlameX + 1, kFlameY);
   ASSERT_NE(bag, nullptr);
-  EXPECT_NE(bag->serial, 0);
+  ASSERT_NE(bag->serial, 0);
   for (const SItemContainer* other : cellar.containers)
     EXPECT_TRUE(other == bag || other->serial != bag->serial) << "bag number " << bag->serial << " held twice";
 }
