@@ -184,20 +184,6 @@ class SMapWindow : public SMapGame {
   // records the area position it got. False when nowhere is free or the position is outside the window.
   bool PlaceMonster(SMapArea& area, SMapMonster& monster, i32 x, i32 y);
 
- private:
-  // The lowest number of 1..255 that `mark(area, used)` leaves unmarked over the window's areas; 0 if none.
-  template <class F>
-  u16 FreeNumber(F&& mark) const {
-    bool used[kLastNumber + 1] = {};
-    for (const SSlot& slot : slots)
-      if (slot.area) mark(*slot.area, used);
-    for (u16 n = 1; n <= kLastNumber; ++n)
-      if (!used[n]) return n;
-    return 0;
-  }
-
- public:
-
   SMapCell* cells = nullptr;
   SMapCellFaces* faces = nullptr;
   SSlot slots[9];
@@ -215,4 +201,14 @@ class SMapWindow : public SMapGame {
 
  private:
   SMapCell* FreeCell(SMapArea& area, i32 x, i32 y);
+  // The lowest number of 1..255 that `mark(area, used)` leaves unmarked over the window's areas; 0 if none.
+  template <class F>
+  u16 FreeNumber(F&& mark) const {
+    bool used[kLastNumber + 1] = {};
+    for (const SSlot& slot : slots)
+      if (slot.area) mark(*slot.area, used);
+    for (u16 n = 1; n <= kLastNumber; ++n)
+      if (!used[n]) return n;
+    return 0;
+  }
 };
