@@ -37,8 +37,7 @@ void RunScript(WalkGame& w, const std::string& source) {
 
 // Waits until the game is idle; then, a frame later, a sidestep to the right must move the player one cell.
 testing::AssertionResult ComesToRestAndSteps(WalkGame& w, u32 frames) {
-  if (auto idle = w.game.waitUntil(GameHarness::gameIdle(), frames); !idle)
-    return idle << "\n" << w.game.summary();
+  if (auto idle = w.game.waitUntil(GameHarness::gameIdle(), frames); !idle) return idle << "\n" << w.game.summary();
   const SStateGame& s = w.state();
   const i32 x = s.window.playerX, y = s.window.playerY;
   w.game.frame();  // a key in the frame of an arrival is not taken, by design
@@ -69,8 +68,8 @@ void Undrawn(WalkGame& w, SMapMonster& m) {
   w.state().RebuildCell(m.cellX, m.cellY);
 }
 
-// What happens to the monster or the player while the turn is under way (the player stands on the flame,
-// the monster is given as `m`), and how many frames the game may take to come to rest.
+// What happens to the monster or the player while the turn is under way (the player stands on the flame):
+// `before` readies the monster before its turn begins, `run` is the way itself.
 struct Way {
   const char* what;
   std::function<void(WalkGame&, SMapMonster&)> before;  // before the turn starts (null: nothing)
