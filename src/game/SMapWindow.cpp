@@ -249,14 +249,22 @@ bool SMapWindow::AreaPosition(i32 x, i32 y, SMapArea*& area, i32& areaX, i32& ar
   return areaX >= 0 && areaY >= 0 && areaX < area->width && areaY < area->height;
 }
 
+// Past the last number, monsters made by scripts and bags dropped later take those given back by the
+// dead, the taken and the gone: numbered only in turn, they would soon be drawn no more.
 u16 SMapWindow::NextMonsterNumber() {
-  if (monsterCounter == 0 || monsterCounter > kLastNumber) return 0;
-  return monsterCounter++;
+  if (monsterCounter >= 1 && monsterCounter <= kLastNumber) return monsterCounter++;
+  return FreeNumber([](const SMapArea& area, bool* used) {
+    for (const SMapMonster* m : area.monsters)
+      if (m->displayIndex <= kLastNumber) used[m->displayIndex] = true;
+  });
 }
 
 u16 SMapWindow::NextBagNumber() {
-  if (containerCounter == 0 || containerCounter > kLastNumber) return 0;
-  return containerCounter++;
+  if (containerCounter >= 1 && containerCounter <= kLastNumber) return containerCounter++;
+  return FreeNumber([](const SMapArea& area, bool* used) {
+    for (const SItemContainer* c : area.containers)
+      if (c->serial <= kLastNumber) used[c->serial] = true;
+  });
 }
 
 void SMapWindow::ResolveCellObjects() {

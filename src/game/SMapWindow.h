@@ -36,8 +36,8 @@ class SMapWindow : public SMapGame {
     i32 dx, dy, sourceX, sourceY, width, height, windowX, windowY;
   };
 
-  // Sequence numbers of monsters and bags index the scene's 256-record tables: 1..255, then 0 (the
-  // monster or bag is not drawn).
+  // Sequence numbers of monsters and bags index the scene's 256-record tables: 1..255 in turn, then one
+  // that no monster (bag) of the window's areas holds any more, else 0 (the monster or bag is not drawn).
   static constexpr u16 kLastNumber = 255;
 
   // Where a placed object lies in the window.
@@ -201,4 +201,14 @@ class SMapWindow : public SMapGame {
 
  private:
   SMapCell* FreeCell(SMapArea& area, i32 x, i32 y);
+  // The lowest number of 1..255 that `mark(area, used)` leaves unmarked over the window's areas; 0 if none.
+  template <class F>
+  u16 FreeNumber(F&& mark) const {
+    bool used[kLastNumber + 1] = {};
+    for (const SSlot& slot : slots)
+      if (slot.area) mark(*slot.area, used);
+    for (u16 n = 1; n <= kLastNumber; ++n)
+      if (!used[n]) return n;
+    return 0;
+  }
 };

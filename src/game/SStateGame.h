@@ -258,6 +258,11 @@ class SStateGame : public SState {
   void RemoveFightRecord(const SMapMonster& monster);
   // The turn is over (its list emptied): the scans may start the next, the monsters are drawn anew.
   void EndFightTurn();
+  // Whether the blow the monster winds up can still land: only the end of its wind-up's countdown strikes,
+  // and that countdown runs only for a drawn monster within 7 cells of the player.
+  bool CanBlowLand(const SMapMonster& monster);
+  // The monster's wind-up, walk or stroke ends without a blow: it stands.
+  void StandMonster(SMapMonster& monster);
   void ClearFightList();
   void UpdateDanger();
   // A monster (not people) within 6 cells still winding up, striking or recoiling.

@@ -119,6 +119,25 @@ void SStateGame::EndFightTurn() {
 
 void SStateGame::RemoveFightRecord(const SMapMonster& monster) { RemoveFromFightList(monster); }
 
+bool SStateGame::CanBlowLand(const SMapMonster& m) {
+  constexpr u8 kTurnBits = SMapMonster::kWindUp | SMapMonster::kStroke;
+  if ((m.flags & kTurnBits) != SMapMonster::kWindUp || !m.poisonShown) return false;
+  if (!scene.IsAllocated() || !scene.Monster(m.displayIndex)) return false;
+  // A step under way enters the cell the turn was scanned around: the reach counts once the player stands.
+  if (stepping) return true;
+  bool reached = false;
+  window.VisitMonsters(window.playerX, window.playerY, 7,
+                       [&](SMapArea&, SMapMonster& other, i32, i32, u32) { reached = reached || &other == &m; });
+  return reached;
+}
+
+void SStateGame::StandMonster(SMapMonster& m) {
+  m.flags = u8(m.flags & 31);
+  m.poisonShown = 0;
+  if (u16* record = scene.IsAllocated() ? scene.Monster(m.displayIndex) : nullptr)
+    record[MonsterDraw::kCountdown] = record[MonsterDraw::kOverlay] = 0;
+}
+
 void SStateGame::ClearFightList() {
   fightList.DeleteAll();
   soundPick = nullptr;
@@ -442,7 +461,13 @@ void SStateGame::UpdateMovingObjects() {
       actCooldown = largeScreen ? 3 : 6;
     }
     bool finished = false;
-    if (r.Moves())
+    if (r.kind == kFightActed && !CanBlowLand(m)) {
+      // Only its blow ends an acted record, and that blow cannot come any more (the player went beyond its
+      // reach, time or a hit took the wind-up, the monster is never drawn): the record ends here, or the
+      // turn never would. A wind-up still showing goes with it.
+      if (m.flags & SMapMonster::kWindUp) StandMonster(m);
+      finished = true;
+    } else if (r.Moves())
       finished = StepFightMove(r);
     else if (r.kind == kFightStay)
       finished = true;

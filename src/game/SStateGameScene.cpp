@@ -606,23 +606,25 @@ void SStateGame::AnimateMonsterSprites(bool idle, bool attack) {
       for (u32 slot = 0; slot < 2; ++slot) {
         if (!c->monsterId[slot]) continue;
         SMapMonster* m = window.FindBlockMonsterById(x, y, u8(c->monsterId[slot]));
-        u16* record = m ? scene.Monster(m->displayIndex) : nullptr;
-        if (!record || !m->monster) continue;
+        if (!m || !m->monster) continue;
+        u16* record = scene.Monster(m->displayIndex);
         bool touched = false;
+        // A monster left without a draw number counts down as well, or it would stay busy for ever; unseen,
+        // it strikes no blow (its fight record has ended).
         if (attack && m->poisonShown) {
           touched = true;
           if (--m->poisonShown == 0) {
-            if ((m->flags & 32) && !(m->flags & 64)) {
+            if (record && (m->flags & 32) && !(m->flags & 64)) {
               // The stroke begins: the monster's act.
               m->flags = u8((m->flags & 31) | 64);
               m->poisonShown = 5;
               if (SMapArea* area = window.BlockArea(x, y)) m->monster->Act(*this, *area, *m);
             } else {
-              m->flags = u8(m->flags & 31);
-              record[MonsterDraw::kCountdown] = record[MonsterDraw::kOverlay] = 0;
+              StandMonster(*m);
             }
           }
         }
+        if (!record) continue;
         if (idle && m->monster->kind != 4) {
           const u16 f = u16(((record[MonsterDraw::kFrame] >> 8) + 1) & 3);
           record[MonsterDraw::kFrame] = u16((record[MonsterDraw::kFrame] & ~0x0700) | (f << 8));

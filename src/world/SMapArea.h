@@ -43,6 +43,9 @@ struct SMapMonster {
   static constexpr u8 kMarked = 0x01;
   static constexpr u8 kDefault = 0x02;
   static constexpr u8 kAggressive = 0x04;
+  // A turn's animation: the wind-up of a blow alone, then with the stroke (both together also a walk).
+  static constexpr u8 kWindUp = 0x20;
+  static constexpr u8 kStroke = 0x40;
   static constexpr u8 kPoisoned = 0x80;
 
   SMonster* monster = nullptr;  // the template, never null in an area's list
@@ -52,7 +55,7 @@ struct SMapMonster {
   u8 flags = kDefault;
   u8 objectId = 0;
   u8 containerId = 0;
-  u8 poisonShown = 0;  // 10 when poison hurt the monster this turn
+  u8 poisonShown = 0;  // frames left of its animation (wind-up, stroke, walk, recoil); 10 when poison hurt it
   u8 cellX = 0, cellY = 0;
 
   // The archive form; the template position is the caller's ("E" list).

@@ -8,11 +8,13 @@
 #include "core/ui/SDialogTextEdit.h"
 #include "foundation/SSettings.h"
 #include "game/SStateGame.h"
+#include "game/WalkGame.h"
 #include "platform/sound/SSoundManager.h"
 #include "script/SScriptContext.h"
 #include "support/GameHarness.h"
 #include "support/GoldenText.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -284,4 +286,27 @@ TEST(Harness, AWaitEndingOnASwitchLetsItsFramePass) {
   ASSERT_TRUE(game.waitUntil(GameHarness::stateIs(kStateCorvanth), 10));
   EXPECT_EQ(game.presents() - before, 3 - ticked + 1) << "the frames up to the switch, and one more";
   game.core().states[kStateMain] = menu;
+}
+
+// The watch the harness keeps: a game state busy without a break, refusing every key, for longer than any
+// animation takes fails the test, once, saying where the game stood. As long a wait on a box the game
+// opened does not: the box waits for the player.
+TEST(Harness, AGameBusyForGoodFailsTheTestAndABoxLeftOpenDoesNot) {
+  WalkGame w;
+  ASSERT_TRUE(w.Enter("base_dungeon1", 10, 10, 0));
+  SStateGame& s = w.state();
+  const u32 frames = GameHarness::kBusyLimitMs / 30 + 10;  // a frame every 30 or 40 ms of the game's clock
+  s.QueueMessage("The cellar is quiet.", SDialogMessage::kOk, nullptr);
+  ASSERT_TRUE(w.game.waitUntil(GameHarness::subModeIs(SStateGame::kMessageBox), 5));
+  w.game.frame(frames);
+  w.game.press(kActionUse);
+  ASSERT_TRUE(w.game.waitUntil(GameHarness::gameIdle(), 5));
+
+  // A turn that never ends: the view turns by nothing toward a facing it never reaches.
+  s.targetFacing = 90;
+  s.turnStep = 0;
+  s.turning = 1;
+  EXPECT_NONFATAL_FAILURE(w.game.frame(frames), "the game state has stayed busy for");
+  w.game.frame(frames);  // said once
+  s.turning = 0;
 }

@@ -205,9 +205,34 @@ void GameHarness::pumpUntil(const std::function<bool()>& done) {
     }
     if (!app_->Pump()) {
       ended_ = true;
-    } else if (onPass) {
-      onPass();
+      continue;
     }
+    if (app_->lastFrame != watchedFrame_) {
+      watchedFrame_ = app_->lastFrame;
+      watchBusy();
+    }
+    if (onPass) onPass();
+  }
+}
+
+void GameHarness::watchBusy() {
+  const SStateGame* g = app_->core ? app_->core->stateGame : nullptr;
+  // A box, list or screen open over the game waits for the player, who may take his time.
+  const bool busy = g && state() == kStateGame && g->IsBusy() && !openChild();
+  const u32 now = Hal::GetTime();
+  if (!busy) {
+    busy_ = busyReported_ = false;
+    return;
+  }
+  if (!busy_) {
+    busy_ = true;
+    busySince_ = now;
+  }
+  if (!busyReported_ && now - busySince_ > kBusyLimitMs) {
+    busyReported_ = true;
+    ADD_FAILURE() << "the game state has stayed busy for " << (now - busySince_)
+                  << " ms of the game's clock without a break, refusing every key:\n"
+                  << summary();
   }
 }
 

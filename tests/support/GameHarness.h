@@ -2,6 +2,8 @@
 // and every state run as they do in the game, over the sample world built next to the tests (or a copy of
 // it, for tests that write saved games). Input goes through the application's own key and pen handlers;
 // what the game shows, says and plays is recorded for the test to read. Nothing above src/os is replaced.
+// It also keeps watch: a game state that stays busy, refusing every key with nothing open that waits for the
+// player, for longer than any animation takes (kBusyLimitMs of the game's clock) fails the test.
 //
 //   GameHarness game;
 //   ASSERT_TRUE(game.boot());
@@ -187,6 +189,9 @@ class GameHarness {
   void clearFrames() { frames_.clear(); }
   // False: presents are no longer kept in frames() (each copies the panel).
   bool keepFrames = true;
+  // The longest the game state may stay busy without a break, with no box, list or screen open over it that
+  // waits for the player: longer than the longest transition (a ladder, 50 frames) and any fight turn.
+  static constexpr u32 kBusyLimitMs = 5000;
   const Os::Panel& panel() const;
   u32 presents() const;  // frames presented to the panel so far
   // Called at every present with the panel, before it is recorded (for a look at the game at that moment).
@@ -224,6 +229,8 @@ class GameHarness {
   // The state and the dialogs open (and the game's sub-mode and member dialog, when asked).
   std::string switchMark(bool withSubMode = true) const;
   void record(const Os::Panel& panel);
+  // After each frame: a failure once the game state has been busy past kBusyLimitMs without a break.
+  void watchBusy();
 
   Options options_;
   std::string tempData_;
@@ -232,6 +239,9 @@ class GameHarness {
   std::unique_ptr<Observer> observer_;
   std::unique_ptr<DuskmireApp> app_;
   bool booted_ = false, ended_ = false;
+  u32 watchedFrame_ = 0;
+  bool busy_ = false, busyReported_ = false;
+  u32 busySince_ = 0;  // the game's clock when the busy stretch began
   std::vector<Message> messages_;
   std::vector<Sound> sounds_;
   std::deque<Frame> frames_;
