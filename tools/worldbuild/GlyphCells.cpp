@@ -74,13 +74,16 @@ bool IsCapitalHigh(u32 codePoint) {
 
 // A glyph's outline widened by `scale` and drawn eight times finer across, the ink of each row then thinned
 // (or thickened) by `embolden` pixels, half on each side: a stem `stem` wide becomes scale * stem + embolden
-// wide, a capital widened into its cell no bolder than the small letters. Thinning the rows of the drawing,
-// not the outline, keeps sharp corners and crossings (x, K) from folding over.
+// wide, a capital widened into its cell no bolder than the small letters. Its horizontal strokes then grow by
+// `rows` whole rows upwards: the face's hinting puts bars, arms and bowls on whole rows, and they stay on
+// them at the stems' weight, the letter on its baseline beside the signs and numbers. Thinning the rows of
+// the drawing, not the outline, keeps sharp corners and crossings (x, K) from folding over.
 class FineGlyph {
  public:
   static constexpr int kFine = 8;
 
-  FineGlyph(FT_Library library, const FT_Outline& source, double scale, double embolden, int height, int baseline)
+  FineGlyph(FT_Library library, const FT_Outline& source, double scale, double embolden, int rows, int height,
+            int baseline)
       : height_(height) {
     FT_Outline outline;
     if (FT_Outline_New(library, static_cast<FT_UInt>(source.n_points), source.n_contours, &outline)) return;
@@ -92,7 +95,8 @@ class FineGlyph {
     const int reach = static_cast<int>(std::lround(std::abs(embolden) * kFine / 2));
     const int margin = reach + 2;
     wide_ = static_cast<int>((box.xMax - box.xMin + 63) / 64) + 2 * margin;
-    FT_Outline_Translate(&outline, margin * 64 - box.xMin, static_cast<FT_Pos>(height - baseline) * 64);
+    // Drawn `rows` rows higher, to grow back down onto the baseline (Deepen).
+    FT_Outline_Translate(&outline, margin * 64 - box.xMin, static_cast<FT_Pos>(height - baseline + rows) * 64);
     std::vector<u8> drawn(static_cast<size_t>(wide_) * height, 0);
     FT_Bitmap bm{};
     bm.rows = static_cast<unsigned>(height);
@@ -114,8 +118,11 @@ class FineGlyph {
           v = embolden < 0 ? std::min(v, w) : std::max(v, w);
         }
         fine_[static_cast<size_t>(y) * wide_ + x] = v;
-        if (v) first_ = std::min(first_, x), last_ = std::max(last_, x + 1);
       }
+    Deepen(rows);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < wide_; ++x)
+        if (fine_[static_cast<size_t>(y) * wide_ + x]) first_ = std::min(first_, x), last_ = std::max(last_, x + 1);
   }
 
   // The ink's width in pixels.
@@ -146,6 +153,59 @@ class FineGlyph {
   }
 
  private:
+  // Grows every stroke of the letter, drawn `rows` rows high, that many rows down: its bottom edges are back
+  // on their rows, its top edges stand higher. A mark standing clear above it (the dot of an i, an accent)
+  // keeps its shape, raised as far, and so the blank rows under it. Marks and the letter are the parts of the
+  // drawing that do not touch (a corner counts), the letter the one with the most ink.
+  void Deepen(int rows) {
+    if (rows <= 0) return;
+    const auto index = [this](int x, int y) { return static_cast<size_t>(y) * wide_ + x; };
+    std::vector<int> part(fine_.size(), -1);
+    struct Extent {
+      int ink = 0, top = 0, foot = 0;  // its fine pixels, its first and last row
+    };
+    std::vector<Extent> parts;
+    std::vector<std::pair<int, int>> open;
+    for (int y = 0; y < height_; ++y)
+      for (int x = 0; x < wide_; ++x) {
+        if (part[index(x, y)] >= 0 || fine_[index(x, y)] < kShown) continue;
+        const int id = static_cast<int>(parts.size());
+        Extent extent{0, y, y};
+        part[index(x, y)] = id;
+        open.assign(1, {x, y});
+        while (!open.empty()) {
+          const auto [px, py] = open.back();
+          open.pop_back();
+          ++extent.ink;
+          extent.top = std::min(extent.top, py);
+          extent.foot = std::max(extent.foot, py);
+          for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+              const int nx = px + dx, ny = py + dy;
+              if (nx < 0 || nx >= wide_ || ny < 0 || ny >= height_ || part[index(nx, ny)] >= 0 ||
+                  fine_[index(nx, ny)] < kShown)
+                continue;
+              part[index(nx, ny)] = id;
+              open.emplace_back(nx, ny);
+            }
+        }
+        parts.push_back(extent);
+      }
+    if (parts.empty()) return;
+    const Extent letter = *std::max_element(parts.begin(), parts.end(), [](auto a, auto b) { return a.ink < b.ink; });
+    const std::vector<u8> drawn = fine_;
+    for (int y = 0; y < height_; ++y)
+      for (int x = 0; x < wide_; ++x) {
+        const int id = part[index(x, y)];
+        if (id < 0 || parts[static_cast<size_t>(id)].foot < letter.top) continue;
+        for (int to = y + 1; to <= std::min(y + rows, height_ - 1); ++to)
+          fine_[index(x, to)] = std::max(fine_[index(x, to)], drawn[index(x, y)]);
+      }
+  }
+
+  // A fine pixel's ink that counts as part of a stroke: the faintest shade's coverage.
+  static constexpr u8 kShown = 48;
+
   int wide_ = 0, height_ = 0;
   std::vector<u8> fine_;
   int first_ = 1 << 30, last_ = 0;  // the fine columns with ink
@@ -281,6 +341,15 @@ Cell CapsLockSign(const Cell& arrow) {
   return sign;
 }
 
+int HorizontalStroke(FT_Face face) {
+  FT_Set_Transform(face, nullptr, nullptr);
+  if (FT_Load_Char(face, 'H', FT_LOAD_RENDER)) return 0;
+  const FT_Bitmap& bm = face->glyph->bitmap;
+  int rows = 0;
+  for (int r = 0; r < static_cast<int>(bm.rows); ++r) rows += bm.buffer[r * bm.pitch + bm.width / 2] >= 128;
+  return rows;
+}
+
 double OutlineWidth(FT_Face face, u32 codePoint) {
   FT_Set_Transform(face, nullptr, nullptr);
   if (FT_Load_Char(face, codePoint, FT_LOAD_NO_BITMAP) || face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return 0;
@@ -299,13 +368,13 @@ Cell RenderEvenGlyph(FT_Face face, u32 codePoint, int width, int height, int bas
   FT_Library library = face->glyph->library;
   const bool fills = FillsItsCell(codePoint);
   const double stem = IsCapitalHigh(codePoint) ? stems.capital : stems.small;
-  const double natural = FineGlyph(library, source, 1.0, 0.0, height, baseline).Width();
+  const double natural = FineGlyph(library, source, 1.0, 0.0, 0, height, baseline).Width();
   if (natural <= 0) return blank;
   const auto widened = [&](double target) {
     const double scale =
         fills ? std::clamp((target - stems.columns) / std::max(natural - stem, 0.5), kMostNarrowed, kMostStretched)
               : 1.0;
-    return FineGlyph(library, source, scale, stems.columns - scale * stem, height, baseline);
+    return FineGlyph(library, source, scale, stems.columns - scale * stem, stems.columns - stems.bar, height, baseline);
   };
   Cell best = blank;
   int bestBlur = -1, bestOffset = 0;

@@ -32,11 +32,13 @@ struct Cell {
   }
 };
 
-// The stems of a font whose letters are all drawn with upright strokes of one whole number of columns:
-// that number, and the face's own stems at the strip's size in pixels (its I and its l, bare stems both).
+// The stems of a font whose letters are all drawn with strokes of one whole number of pixels, upright and
+// across: that number, the face's own stems at the strip's size in pixels (its I and its l, bare stems
+// both), and its horizontal strokes in the whole rows its hinting gives them.
 struct EvenStems {
   int columns = 0;
   double capital = 0, small = 0;
+  int bar = 0;
 };
 
 // The capital I and its accented forms.
@@ -68,14 +70,20 @@ void AddSerifs(Cell& cell, const Cell& plainI);
 // own caps-lock arrows are a blur at these sizes. An arrow too short to shorten is left as it is.
 Cell CapsLockSign(const Cell& arrow);
 
+// The rows of a face's horizontal strokes as its hinting draws them at its size (the bar of its H); 0 when
+// it has no H.
+int HorizontalStroke(FT_Face face);
+
 // The width in pixels of a character's outline; 0 when the face has none.
 double OutlineWidth(FT_Face face, u32 codePoint);
 
 // Renders one character into a cell with every upright stroke `stems.columns` wide: a letter or digit is
 // widened (or narrowed) to span its whole cell, no blank column before or after it, its strokes then thinned
 // (or thickened) back to the stem, so that a capital stretched into a wide cell is no bolder than the small
-// letters beside it; i, l and I keep their width and are centred. Of the placements a fraction of a pixel
-// apart, the crispest wins: a stem then lies on whole columns.
+// letters beside it; i, l and I keep their width and are centred. Its horizontal strokes (bars, arms, the
+// tops and bottoms of bowls) are made as many rows thick, the letter growing taller above its baseline, so
+// that a word does not look pulled sideways. Of the placements a fraction of a pixel apart, the crispest
+// wins: a stem then lies on whole columns.
 Cell RenderEvenGlyph(FT_Face face, u32 codePoint, int width, int height, int baseline, const EvenStems& stems);
 
 }  // namespace worldbuild
