@@ -448,10 +448,37 @@ TEST(Display, LargeFontsDrawEvenStemsInTheSampleWorld) {
   });
 }
 
+// The parts of a drawn glyph's ink that do not touch (a corner counts), from the top: each its pixels.
+std::vector<std::vector<std::pair<int, int>>> InkParts(const std::vector<std::vector<int>>& cell) {
+  std::vector<std::vector<std::pair<int, int>>> parts;
+  const int height = int(cell.size()), width = height ? int(cell[0].size()) : 0;
+  std::vector<std::vector<bool>> seen(size_t(height), std::vector<bool>(size_t(width), false));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      if (!cell[size_t(y)][size_t(x)] || seen[size_t(y)][size_t(x)]) continue;
+      seen[size_t(y)][size_t(x)] = true;
+      std::vector<std::pair<int, int>> part, open{{x, y}};
+      while (!open.empty()) {
+        const auto [px, py] = open.back();
+        open.pop_back();
+        part.emplace_back(px, py);
+        for (int ny = std::max(0, py - 1); ny <= std::min(height - 1, py + 1); ++ny)
+          for (int nx = std::max(0, px - 1); nx <= std::min(width - 1, px + 1); ++nx)
+            if (cell[size_t(ny)][size_t(nx)] && !seen[size_t(ny)][size_t(nx)])
+              seen[size_t(ny)][size_t(nx)] = true, open.emplace_back(nx, ny);
+      }
+      parts.push_back(part);
+    }
+  return parts;
+}
+
 // The large fonts draw their horizontal strokes as heavy as their stems: bars and arms a row lighter than
-// the stems made every word look pulled sideways. A stroke across is measured as a solid run down one column
-// of the letter; where the column meets a curve (the top and foot of a bowl), a row more or less is the
-// curve's. The dot of an i and the accents keep a blank row above their letter.
+// the stems made every word look pulled sideways, and the signs beside them (the hyphen of "night-time", a
+// dash, =, the bar of +) as light again. A stroke across is measured as a solid run down one column of the
+// glyph; where the column meets a curve (the top and foot of a bowl), a row more or less is the curve's.
+// The dots of . : ; ! ? i j and the heads of commas are solid squares a stem on a side, each a part of its
+// own, and the uprights of signs are a stem of the strongest shade, as the letters' are. The dot of an i and
+// the accents keep a blank row above their letter.
 TEST(Display, LargeFontsDrawBarsAsHeavyAsStemsInTheSampleWorld) {
   struct Strokes {
     char letter;
@@ -460,12 +487,23 @@ TEST(Display, LargeFontsDrawBarsAsHeavyAsStemsInTheSampleWorld) {
     int slack;              // the rows a run may differ from the stem
   };
   const Strokes table[] = {
-      {'E', 4, {0, 1, 2}, 0}, {'F', 4, {0, 1}, 0},  {'H', 4, {0}, 0}, {'L', 4, {0}, 0},
-      {'T', 1, {0}, 0},       {'Z', 4, {0, -1}, 0}, {'z', 1, {0}, 0}, {'z', 7, {-1}, 0},
-      {'A', 4, {-1}, 0},      {'t', 8, {0}, 0},     {'f', 0, {0}, 0}, {'e', 4, {1}, 0},
-      {'e', 4, {0, -1}, 1},   {'o', 4, {0, -1}, 1}, {'7', 2, {0}, 0}, {'2', 6, {-1}, 0},
+      {'E', 4, {0, 1, 2}, 0}, {'F', 4, {0, 1}, 0}, {'H', 4, {0}, 0},     {'L', 4, {0}, 0},     {'T', 1, {0}, 0},
+      {'Z', 4, {0, -1}, 0},   {'z', 1, {0}, 0},    {'z', 7, {-1}, 0},    {'A', 4, {-1}, 0},    {'t', 8, {0}, 0},
+      {'f', 0, {0}, 0},       {'e', 4, {1}, 0},    {'e', 4, {0, -1}, 1}, {'o', 4, {0, -1}, 1}, {'7', 2, {0}, 0},
+      {'2', 6, {-1}, 0},      {'-', 4, {0}, 0},    {'=', 4, {0, 1}, 0},  {'+', 2, {0}, 0},     {'_', 4, {0}, 0},
+      {'?', 4, {0}, 0},
   };
-  ForEachLargeFont([&table](DisplayFixture& f, SFont& font, u32 id) {
+  struct Dots {
+    char sign;
+    size_t parts;               // the parts of its ink, from the top
+    std::vector<size_t> dots;   // the parts that are a dot
+    std::vector<size_t> heads;  // the parts that start with a dot (a comma)
+  };
+  const Dots dotted[] = {
+      {'.', 1, {0}, {}}, {':', 2, {0, 1}, {}}, {';', 2, {0}, {1}}, {',', 1, {}, {0}},
+      {'!', 2, {1}, {}}, {'?', 2, {1}, {}},    {'i', 2, {0}, {}},  {'j', 2, {0}, {}},
+  };
+  ForEachLargeFont([&table, &dotted](DisplayFixture& f, SFont& font, u32 id) {
     const std::string record = "record " + std::to_string(id);
     const int stem = StemColumns(f, font, 'l');
     ASSERT_GE(stem, 2) << record;
@@ -485,6 +523,43 @@ TEST(Display, LargeFontsDrawBarsAsHeavyAsStemsInTheSampleWorld) {
         const int rows = runs[size_t(n < 0 ? int(runs.size()) + n : n)];
         EXPECT_LE(std::abs(rows - stem), s.slack) << where << ": " << rows << " rows, the stem " << stem;
       }
+    }
+    for (const Dots& d : dotted) {
+      const auto cell = DrawnGlyph(f, font, u8(d.sign));
+      const auto parts = InkParts(cell);
+      ASSERT_EQ(parts.size(), d.parts) << record << ": " << d.sign << " runs a dot into its stroke";
+      auto expectSquare = [&](size_t n, bool whole) {
+        const std::string where = record + ": " + d.sign + ", part " + std::to_string(n);
+        const auto& part = parts[n];
+        int top = part[0].second, left = cell[0].size();
+        for (const auto& [x, y] : part) left = y == top ? std::min(left, x) : left;
+        int square = 0, other = 0;  // its top rows' pixels in a solid square from its first, and the rest
+        for (const auto& [x, y] : part)
+          if (y < top + stem) ++(x >= left && x < left + stem && cell[size_t(y)][size_t(x)] == 1 ? square : other);
+        EXPECT_TRUE(square == stem * stem && other == 0 && (!whole || int(part.size()) == square))
+            << where << ": " << square << " pixels of a solid square " << stem << " on a side, " << other
+            << " beside it, " << part.size() << " in all";
+      };
+      for (const size_t n : d.dots) expectSquare(n, true);
+      for (const size_t n : d.heads) expectSquare(n, false);
+    }
+    // The commonest run across of the strongest shade: the weight of a sign's upright strokes.
+    for (const char c : std::string("!'\"+")) {
+      std::map<int, int> runs;
+      for (const auto& row : DrawnGlyph(f, font, u8(c)))
+        for (size_t x = 0; x < row.size();) {
+          size_t end = x;
+          while (end < row.size() && row[end] == 1) ++end;
+          if (end > x) ++runs[int(end - x)];
+          x = std::max(end, x + 1);
+        }
+      if (runs.empty()) {
+        ADD_FAILURE() << record << ": " << c << " has no ink of the strongest shade";
+        continue;
+      }
+      const int upright =
+          std::max_element(runs.begin(), runs.end(), [](auto a, auto b) { return a.second < b.second; })->first;
+      EXPECT_EQ(upright, stem) << record << ": the uprights of " << c;
     }
     // The marks over a letter: a blank row between them and it (the bold font has no accented letters).
     for (const char c : std::string(id == 3013 ? "ij\xE9\xFC\xC4\xC9" : "ij")) {

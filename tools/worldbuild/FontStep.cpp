@@ -183,11 +183,14 @@ void BuildFonts(Context& context) {
     const int drop = even.columns ? std::min(even.columns - even.bar, height - 1 - baseline) : 0;
     const int line = baseline + drop;
     std::vector<u8> pixels(static_cast<size_t>(width) * height, 0);
-    // Letters and digits take the even stems; signs, symbols and the small numbers keep the face's own.
+    // Letters and digits take the even stems, and the signs of running text the same weight on the face's
+    // shapes; symbols and the small numbers keep the face's own.
     auto render = [&](u32 codePoint, int cellWidth) {
-      return even.columns && (FillsItsCell(codePoint) || IsStroke(codePoint))
-                 ? RenderEvenGlyph(text.face, codePoint, cellWidth, height, line, even)
-                 : RenderGlyph(text.face, codePoint, cellWidth, height, line);
+      if (even.columns && (FillsItsCell(codePoint) || IsStroke(codePoint)))
+        return RenderEvenGlyph(text.face, codePoint, cellWidth, height, line, even);
+      Cell cell = RenderGlyph(text.face, codePoint, cellWidth, height, line);
+      if (even.columns && IsTextSign(codePoint)) EvenSignStrokes(cell, even.columns, line);
+      return cell;
     };
     // The plain I in the cell the table gives it: its stem's rows and width place the serifs.
     const GlyphEntry* plain = nullptr;

@@ -47,6 +47,18 @@ bool IsCapitalI(u32 codePoint);
 // The letters that are a bare stroke: i, l, the capital I and their accented forms.
 bool IsStroke(u32 codePoint);
 
+// The signs of running text (punctuation, brackets, the arithmetic signs): in a font with even strokes they
+// take the letters' weight. The small figures (superscripts, fractions, ordinals), arrows and pictograms
+// keep the face's own.
+bool IsTextSign(u32 codePoint);
+
+// Makes the strokes of a sign as the face draws it as heavy as the letters' stems, `weight` pixels both
+// ways: each dot (and a comma's head) a solid square `weight` on a side where the face's dot stands (on
+// its lowest row), each upright stroke `weight` solid columns, each stroke across `weight` rows. Nothing
+// grows into a hole of the sign or against another of its parts. `baseline` is the row under the dots
+// that stand on it.
+void EvenSignStrokes(Cell& cell, int weight, int baseline);
+
 // Whether a character is drawn across its whole cell: letters and digits. The game sets glyphs one column
 // apart in cells of its own fixed widths, most capitals far wider than the face draws them: ink kept to its
 // natural width leaves blank columns that read as a gap inside a word ("L oad", "E xit"). Strokes (i, l,
