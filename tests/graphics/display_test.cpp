@@ -404,37 +404,174 @@ std::vector<std::vector<int>> DrawnGlyph(DisplayFixture& f, SFont& font, u8 code
   return cell;
 }
 
-// The large fonts draw every upright stem of a letter the same whole number of columns, capitals as small
-// letters: the capitals are stretched into cells half as wide again as the face draws them, and a stretched
-// stem made a capital twice as bold as its word ("Wilhelmina Mawmo"). A stem is measured as the solid run
-// (the two stronger shades) from the letter's first column, in the rows where that column starts the ink,
-// the commonest length winning: bars, bowls and arches meeting the stem are longer.
-TEST(Display, LargeFontsDrawEvenStemsInTheSampleWorld) {
+// A pixel of a drawn glyph in one of the two stronger shades: the strokes as they read.
+bool Solid(int shade) { return shade == 1 || shade == 2; }
+
+// The width in columns of a letter's upright stem: the solid run from the letter's first column, in the rows
+// where that column starts the ink, the commonest length winning (bars, bowls and arches meeting the stem
+// are longer).
+int StemColumns(DisplayFixture& f, SFont& font, char c) {
+  const auto cell = DrawnGlyph(f, font, u8(c));
+  int left = int(font.GlyphWidth(u8(c)));
+  for (const auto& row : cell)
+    for (int x = 0; x < int(row.size()); ++x)
+      if (Solid(row[size_t(x)])) left = std::min(left, x);
+  std::map<int, int> runs;
+  for (const auto& row : cell) {
+    int run = 0;
+    while (left + run < int(row.size()) && Solid(row[size_t(left + run)])) ++run;
+    if (run && std::none_of(row.begin(), row.begin() + left, Solid)) ++runs[run];
+  }
+  if (runs.empty()) return 0;
+  return std::max_element(runs.begin(), runs.end(), [](auto a, auto b) { return a.second < b.second; })->first;
+}
+
+// Runs `check` with each large font of the built sample world selected, white on black.
+void ForEachLargeFont(const std::function<void(DisplayFixture&, SFont&, u32 record)>& check) {
   SampleFonts sample(11, 480, 480);
   ASSERT_TRUE(sample.ready) << "build the sample_world target first";
-  DisplayFixture& f = sample.f;
-  SFont& font = sample.font;
   for (i32 index : {1, 2}) {
-    font.Select(index, 0xFFFFFF, 0x000000);
-    auto stem = [&](char c) {
-      const auto cell = DrawnGlyph(f, font, u8(c));
-      int left = int(font.GlyphWidth(u8(c)));
-      for (const auto& row : cell)
-        for (int x = 0; x < int(row.size()); ++x)
-          if (row[size_t(x)] == 1 || row[size_t(x)] == 2) left = std::min(left, x);
-      std::map<int, int> runs;
-      for (const auto& row : cell) {
-        int run = 0;
-        while (left + run < int(row.size()) && (row[size_t(left + run)] == 1 || row[size_t(left + run)] == 2)) ++run;
-        if (run && std::none_of(row.begin(), row.begin() + left, [](int v) { return v == 1 || v == 2; })) ++runs[run];
-      }
-      return std::max_element(runs.begin(), runs.end(), [](auto a, auto b) { return a.second < b.second; })->first;
-    };
-    const int l = stem('l');
+    sample.font.Select(index, 0xFFFFFF, 0x000000);
+    check(sample.f, sample.font, sample.font.Current()->recordId);
+  }
+}
+
+// The large fonts draw every upright stem of a letter the same whole number of columns, capitals as small
+// letters: the capitals are stretched into cells half as wide again as the face draws them, and a stretched
+// stem made a capital twice as bold as its word ("Wilhelmina Mawmo").
+TEST(Display, LargeFontsDrawEvenStemsInTheSampleWorld) {
+  ForEachLargeFont([](DisplayFixture& f, SFont& font, u32 record) {
+    const int l = StemColumns(f, font, 'l');
     EXPECT_GE(l, 1);
     for (const char c : std::string("DEFHKLMNPRbhkmnpru"))
-      EXPECT_EQ(stem(c), l) << "record " << font.Current()->recordId << ": " << c;
-  }
+      EXPECT_EQ(StemColumns(f, font, c), l) << "record " << record << ": " << c;
+  });
+}
+
+// The parts of a drawn glyph's ink that do not touch (a corner counts), from the top: each its pixels.
+std::vector<std::vector<std::pair<int, int>>> InkParts(const std::vector<std::vector<int>>& cell) {
+  std::vector<std::vector<std::pair<int, int>>> parts;
+  const int height = int(cell.size()), width = height ? int(cell[0].size()) : 0;
+  std::vector<std::vector<bool>> seen(size_t(height), std::vector<bool>(size_t(width), false));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      if (!cell[size_t(y)][size_t(x)] || seen[size_t(y)][size_t(x)]) continue;
+      seen[size_t(y)][size_t(x)] = true;
+      std::vector<std::pair<int, int>> part, open{{x, y}};
+      while (!open.empty()) {
+        const auto [px, py] = open.back();
+        open.pop_back();
+        part.emplace_back(px, py);
+        for (int ny = std::max(0, py - 1); ny <= std::min(height - 1, py + 1); ++ny)
+          for (int nx = std::max(0, px - 1); nx <= std::min(width - 1, px + 1); ++nx)
+            if (cell[size_t(ny)][size_t(nx)] && !seen[size_t(ny)][size_t(nx)])
+              seen[size_t(ny)][size_t(nx)] = true, open.emplace_back(nx, ny);
+      }
+      parts.push_back(part);
+    }
+  return parts;
+}
+
+// The large fonts draw their horizontal strokes as heavy as their stems: bars and arms a row lighter than
+// the stems made every word look pulled sideways, and the signs beside them (the hyphen of "night-time", a
+// dash, =, the bar of +) as light again. A stroke across is measured as a solid run down one column of the
+// glyph; where the column meets a curve (the top and foot of a bowl), a row more or less is the curve's.
+// The dots of . : ; ! ? i j and the heads of commas are solid squares a stem on a side, each a part of its
+// own, and the uprights of signs are a stem of the strongest shade, as the letters' are. The dot of an i and
+// the accents keep a blank row above their letter.
+TEST(Display, LargeFontsDrawBarsAsHeavyAsStemsInTheSampleWorld) {
+  struct Strokes {
+    char letter;
+    int eighths;            // the column, in eighths of the cell (8: its last column)
+    std::vector<int> runs;  // the runs down that column that are strokes across, from the top (negative: the foot)
+    int slack;              // the rows a run may differ from the stem
+  };
+  const Strokes table[] = {
+      {'E', 4, {0, 1, 2}, 0}, {'F', 4, {0, 1}, 0}, {'H', 4, {0}, 0},     {'L', 4, {0}, 0},     {'T', 1, {0}, 0},
+      {'Z', 4, {0, -1}, 0},   {'z', 1, {0}, 0},    {'z', 7, {-1}, 0},    {'A', 4, {-1}, 0},    {'t', 8, {0}, 0},
+      {'f', 0, {0}, 0},       {'e', 4, {1}, 0},    {'e', 4, {0, -1}, 1}, {'o', 4, {0, -1}, 1}, {'7', 2, {0}, 0},
+      {'2', 6, {-1}, 0},      {'-', 4, {0}, 0},    {'=', 4, {0, 1}, 0},  {'+', 2, {0}, 0},     {'_', 4, {0}, 0},
+      {'?', 4, {0}, 0},
+  };
+  struct Dots {
+    char sign;
+    size_t parts;               // the parts of its ink, from the top
+    std::vector<size_t> dots;   // the parts that are a dot
+    std::vector<size_t> heads;  // the parts that start with a dot (a comma)
+  };
+  const Dots dotted[] = {
+      {'.', 1, {0}, {}}, {':', 2, {0, 1}, {}}, {';', 2, {0}, {1}}, {',', 1, {}, {0}},
+      {'!', 2, {1}, {}}, {'?', 2, {1}, {}},    {'i', 2, {0}, {}},  {'j', 2, {0}, {}},
+  };
+  ForEachLargeFont([&table, &dotted](DisplayFixture& f, SFont& font, u32 id) {
+    const std::string record = "record " + std::to_string(id);
+    const int stem = StemColumns(f, font, 'l');
+    ASSERT_GE(stem, 2) << record;
+    for (const Strokes& s : table) {
+      const auto cell = DrawnGlyph(f, font, u8(s.letter));
+      const int width = font.GlyphWidth(u8(s.letter)), x = std::min(width - 1, width * s.eighths / 8);
+      std::vector<int> runs;
+      for (size_t y = 0; y < cell.size(); ++y)
+        if (Solid(cell[y][size_t(x)])) {
+          if (y == 0 || !Solid(cell[y - 1][size_t(x)])) runs.push_back(0);
+          ++runs.back();
+        }
+      for (const int n : s.runs) {
+        const std::string where =
+            record + ": " + s.letter + ", run " + std::to_string(n) + " down column " + std::to_string(x);
+        ASSERT_LT(n < 0 ? -n - 1 : n, int(runs.size())) << where;
+        const int rows = runs[size_t(n < 0 ? int(runs.size()) + n : n)];
+        EXPECT_LE(std::abs(rows - stem), s.slack) << where << ": " << rows << " rows, the stem " << stem;
+      }
+    }
+    for (const Dots& d : dotted) {
+      const auto cell = DrawnGlyph(f, font, u8(d.sign));
+      const auto parts = InkParts(cell);
+      ASSERT_EQ(parts.size(), d.parts) << record << ": " << d.sign << " runs a dot into its stroke";
+      auto expectSquare = [&](size_t n, bool whole) {
+        const std::string where = record + ": " + d.sign + ", part " + std::to_string(n);
+        const auto& part = parts[n];
+        int top = part[0].second, left = cell[0].size();
+        for (const auto& [x, y] : part) left = y == top ? std::min(left, x) : left;
+        int square = 0, other = 0;  // its top rows' pixels in a solid square from its first, and the rest
+        for (const auto& [x, y] : part)
+          if (y < top + stem) ++(x >= left && x < left + stem && cell[size_t(y)][size_t(x)] == 1 ? square : other);
+        EXPECT_TRUE(square == stem * stem && other == 0 && (!whole || int(part.size()) == square))
+            << where << ": " << square << " pixels of a solid square " << stem << " on a side, " << other
+            << " beside it, " << part.size() << " in all";
+      };
+      for (const size_t n : d.dots) expectSquare(n, true);
+      for (const size_t n : d.heads) expectSquare(n, false);
+    }
+    // The commonest run across of the strongest shade: the weight of a sign's upright strokes.
+    for (const char c : std::string("!'\"+")) {
+      std::map<int, int> runs;
+      for (const auto& row : DrawnGlyph(f, font, u8(c)))
+        for (size_t x = 0; x < row.size();) {
+          size_t end = x;
+          while (end < row.size() && row[end] == 1) ++end;
+          if (end > x) ++runs[int(end - x)];
+          x = std::max(end, x + 1);
+        }
+      if (runs.empty()) {
+        ADD_FAILURE() << record << ": " << c << " has no ink of the strongest shade";
+        continue;
+      }
+      const int upright =
+          std::max_element(runs.begin(), runs.end(), [](auto a, auto b) { return a.second < b.second; })->first;
+      EXPECT_EQ(upright, stem) << record << ": the uprights of " << c;
+    }
+    // The marks over a letter: a blank row between them and it (the bold font has no accented letters).
+    for (const char c : std::string(id == 3013 ? "ij\xE9\xFC\xC4\xC9" : "ij")) {
+      std::vector<bool> inked;
+      for (const auto& row : DrawnGlyph(f, font, u8(c)))
+        inked.push_back(std::any_of(row.begin(), row.end(), [](int v) { return v != 0; }));
+      const auto top = std::find(inked.begin(), inked.end(), true);
+      const auto foot = std::find(inked.rbegin(), inked.rend(), true).base();
+      EXPECT_TRUE(std::find(top, foot, false) != foot)
+          << record << ": code " << int(u8(c)) << " runs its mark into its letter";
+    }
+  });
 }
 
 // In the large fonts the letters of a word stand one column apart, the fonts' spacing: a letter spans its

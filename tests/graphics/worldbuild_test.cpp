@@ -83,6 +83,9 @@ TEST(WorldBuilder, BadGraphicsSourcesFailWithTheirFileNamed) {
        "line height 15"},
       {"fontface", "fonts/fonts.json", R"({"strips": [{"record": 3010, "face": "NoSuchFace.ttf", "size": 10}]})",
        "NoSuchFace.ttf"},
+      {"fontstem", "fonts/fonts.json",
+       R"({"strips": [{"record": 3014, "face": "DejaVuSans-Bold.ttf", "size": 19, "stem": 1}]})",
+       "\"stem\" must be at least the 2 rows of the face's bars"},
       {"pictures", "pictures/3015.png", "not a picture", "3015.png"},
   };
   for (const auto& c : cases) {

@@ -81,9 +81,10 @@ void PutCell(const Cell& cell, std::vector<u8>& pixels, int stripWidth, int star
         pixels[static_cast<size_t>(y) * stripWidth + start + x] = v;
 }
 
-void DrawCoin(std::vector<u8>& pixels, int stripWidth, int stripHeight, int start, int width, int baseline) {
+// The coin sized by the face's baseline, standing on it `drop` rows lower.
+void DrawCoin(std::vector<u8>& pixels, int stripWidth, int stripHeight, int start, int width, int baseline, int drop) {
   const int d = std::min(width, std::max(4, baseline - 2));
-  const double r = d / 2.0, cx = start + (width - d) / 2.0 + r, cy = baseline - r;
+  const double r = d / 2.0, cx = start + (width - d) / 2.0 + r, cy = baseline + drop - r;
   for (int y = 0; y < stripHeight; ++y) {
     for (int x = start; x < start + width; ++x) {
       const double dx = x + 0.5 - cx, dy = y + 0.5 - cy, q = std::sqrt(dx * dx + dy * dy);
@@ -155,8 +156,15 @@ void BuildFonts(Context& context) {
     if (even.columns) {
       even.capital = OutlineWidth(text.face, 'I');
       even.small = OutlineWidth(text.face, 'l');
-      if (even.capital <= 0 || even.small <= 0) {
-        context.fail(at, "font face \"" + faceName + "\" has no outline I and l to take its stems from");
+      even.bar = HorizontalStroke(text.face);
+      if (even.capital <= 0 || even.small <= 0 || even.bar <= 0) {
+        context.fail(at, "font face \"" + faceName + "\" has no outline I, l and H to take its strokes from");
+        continue;
+      }
+      // Bars are made as heavy as the stems by thickening them only: none may be heavier already.
+      if (even.bar > even.columns) {
+        context.fail(
+            at, "\"stem\" must be at least the " + std::to_string(even.bar) + " rows of the face's bars at this size");
         continue;
       }
     }
@@ -169,12 +177,20 @@ void BuildFonts(Context& context) {
     const int ascender = static_cast<int>(text.face->size->metrics.ascender >> 6);
     const int descender = static_cast<int>(-(text.face->size->metrics.descender >> 6));
     const int baseline = std::min(height - 1, std::max(1, (height - ascender - descender) / 2 + ascender));
+    // Letters with even strokes grow taller by the rows their bars gain; the whole line's baseline drops by
+    // as many, so that their tops keep the face's rows (and their room under a frame's line above) and the
+    // signs and numbers stand on the same baseline as they.
+    const int drop = even.columns ? std::min(even.columns - even.bar, height - 1 - baseline) : 0;
+    const int line = baseline + drop;
     std::vector<u8> pixels(static_cast<size_t>(width) * height, 0);
-    // Letters and digits take the even stems; signs, symbols and the small numbers keep the face's own.
+    // Letters and digits take the even stems, and the signs of running text the same weight on the face's
+    // shapes; symbols and the small numbers keep the face's own.
     auto render = [&](u32 codePoint, int cellWidth) {
-      return even.columns && (FillsItsCell(codePoint) || IsStroke(codePoint))
-                 ? RenderEvenGlyph(text.face, codePoint, cellWidth, height, baseline, even)
-                 : RenderGlyph(text.face, codePoint, cellWidth, height, baseline);
+      if (even.columns && (FillsItsCell(codePoint) || IsStroke(codePoint)))
+        return RenderEvenGlyph(text.face, codePoint, cellWidth, height, line, even);
+      Cell cell = RenderGlyph(text.face, codePoint, cellWidth, height, line);
+      if (even.columns && IsTextSign(codePoint)) EvenSignStrokes(cell, even.columns, line);
+      return cell;
     };
     // The plain I in the cell the table gives it: its stem's rows and width place the serifs.
     const GlyphEntry* plain = nullptr;
@@ -185,9 +201,9 @@ void BuildFonts(Context& context) {
       const GlyphEntry& e = info->entries[i];
       if (!e.width) continue;
       if (e.code == 9) {
-        DrawCoin(pixels, width, height, e.start, e.width, baseline);
+        DrawCoin(pixels, width, height, e.start, e.width, baseline, drop);
       } else if (u32 n = NumberGlyph(e.code)) {
-        PutCell(RenderGlyph(numbers.face, n, e.width, height, baseline), pixels, width, e.start);
+        PutCell(RenderGlyph(numbers.face, n, e.width, height, line), pixels, width, e.start);
       } else if (e.code != 12) {
         Cell cell = render(CodePoint(e.code), e.width);
         if (IsCapitalI(CodePoint(e.code))) AddSerifs(cell, plainI);

@@ -4,7 +4,9 @@
 #include FT_OUTLINE_H
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <tuple>
 
 namespace worldbuild {
 namespace {
@@ -74,13 +76,16 @@ bool IsCapitalHigh(u32 codePoint) {
 
 // A glyph's outline widened by `scale` and drawn eight times finer across, the ink of each row then thinned
 // (or thickened) by `embolden` pixels, half on each side: a stem `stem` wide becomes scale * stem + embolden
-// wide, a capital widened into its cell no bolder than the small letters. Thinning the rows of the drawing,
-// not the outline, keeps sharp corners and crossings (x, K) from folding over.
+// wide, a capital widened into its cell no bolder than the small letters. Its horizontal strokes then grow by
+// `rows` whole rows upwards: the face's hinting puts bars, arms and bowls on whole rows, and they stay on
+// them at the stems' weight, the letter on its baseline beside the signs and numbers. Thinning the rows of
+// the drawing, not the outline, keeps sharp corners and crossings (x, K) from folding over.
 class FineGlyph {
  public:
   static constexpr int kFine = 8;
 
-  FineGlyph(FT_Library library, const FT_Outline& source, double scale, double embolden, int height, int baseline)
+  FineGlyph(FT_Library library, const FT_Outline& source, double scale, double embolden, int rows, int height,
+            int baseline)
       : height_(height) {
     FT_Outline outline;
     if (FT_Outline_New(library, static_cast<FT_UInt>(source.n_points), source.n_contours, &outline)) return;
@@ -92,7 +97,8 @@ class FineGlyph {
     const int reach = static_cast<int>(std::lround(std::abs(embolden) * kFine / 2));
     const int margin = reach + 2;
     wide_ = static_cast<int>((box.xMax - box.xMin + 63) / 64) + 2 * margin;
-    FT_Outline_Translate(&outline, margin * 64 - box.xMin, static_cast<FT_Pos>(height - baseline) * 64);
+    // Drawn `rows` rows higher, to grow back down onto the baseline (Deepen).
+    FT_Outline_Translate(&outline, margin * 64 - box.xMin, static_cast<FT_Pos>(height - baseline + rows) * 64);
     std::vector<u8> drawn(static_cast<size_t>(wide_) * height, 0);
     FT_Bitmap bm{};
     bm.rows = static_cast<unsigned>(height);
@@ -114,8 +120,11 @@ class FineGlyph {
           v = embolden < 0 ? std::min(v, w) : std::max(v, w);
         }
         fine_[static_cast<size_t>(y) * wide_ + x] = v;
-        if (v) first_ = std::min(first_, x), last_ = std::max(last_, x + 1);
       }
+    Deepen(rows);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < wide_; ++x)
+        if (fine_[static_cast<size_t>(y) * wide_ + x]) first_ = std::min(first_, x), last_ = std::max(last_, x + 1);
   }
 
   // The ink's width in pixels.
@@ -146,6 +155,59 @@ class FineGlyph {
   }
 
  private:
+  // Grows every stroke of the letter, drawn `rows` rows high, that many rows down: its bottom edges are back
+  // on their rows, its top edges stand higher. A mark standing clear above it (the dot of an i, an accent)
+  // keeps its shape, raised as far, and so the blank rows under it. Marks and the letter are the parts of the
+  // drawing that do not touch (a corner counts), the letter the one with the most ink.
+  void Deepen(int rows) {
+    if (rows <= 0) return;
+    const auto index = [this](int x, int y) { return static_cast<size_t>(y) * wide_ + x; };
+    std::vector<int> part(fine_.size(), -1);
+    struct Extent {
+      int ink = 0, top = 0, foot = 0;  // its fine pixels, its first and last row
+    };
+    std::vector<Extent> parts;
+    std::vector<std::pair<int, int>> open;
+    for (int y = 0; y < height_; ++y)
+      for (int x = 0; x < wide_; ++x) {
+        if (part[index(x, y)] >= 0 || fine_[index(x, y)] < kShown) continue;
+        const int id = static_cast<int>(parts.size());
+        Extent extent{0, y, y};
+        part[index(x, y)] = id;
+        open.assign(1, {x, y});
+        while (!open.empty()) {
+          const auto [px, py] = open.back();
+          open.pop_back();
+          ++extent.ink;
+          extent.top = std::min(extent.top, py);
+          extent.foot = std::max(extent.foot, py);
+          for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+              const int nx = px + dx, ny = py + dy;
+              if (nx < 0 || nx >= wide_ || ny < 0 || ny >= height_ || part[index(nx, ny)] >= 0 ||
+                  fine_[index(nx, ny)] < kShown)
+                continue;
+              part[index(nx, ny)] = id;
+              open.emplace_back(nx, ny);
+            }
+        }
+        parts.push_back(extent);
+      }
+    if (parts.empty()) return;
+    const Extent letter = *std::max_element(parts.begin(), parts.end(), [](auto a, auto b) { return a.ink < b.ink; });
+    const std::vector<u8> drawn = fine_;
+    for (int y = 0; y < height_; ++y)
+      for (int x = 0; x < wide_; ++x) {
+        const int id = part[index(x, y)];
+        if (id < 0 || parts[static_cast<size_t>(id)].foot < letter.top) continue;
+        for (int to = y + 1; to <= std::min(y + rows, height_ - 1); ++to)
+          fine_[index(x, to)] = std::max(fine_[index(x, to)], drawn[index(x, y)]);
+      }
+  }
+
+  // A fine pixel's ink that counts as part of a stroke: the faintest shade's coverage.
+  static constexpr u8 kShown = 48;
+
   int wide_ = 0, height_ = 0;
   std::vector<u8> fine_;
   int first_ = 1 << 30, last_ = 0;  // the fine columns with ink
@@ -160,12 +222,232 @@ int Blurred(const Cell& cell) {
 // widened five times to fill its cell.
 constexpr double kMostStretched = 8;
 
+// The parts of a cell's ink that do not touch (a corner counts): each pixel's part, -1 where blank.
+std::vector<int> InkParts(const Cell& cell) {
+  std::vector<int> part(cell.shades.size(), -1);
+  int parts = 0;
+  std::vector<std::pair<int, int>> open;
+  for (size_t start = 0; start < part.size(); ++start) {
+    if (part[start] >= 0 || !cell.shades[start]) continue;
+    part[start] = parts;
+    open.assign(1, {static_cast<int>(start) % cell.width, static_cast<int>(start) / cell.width});
+    while (!open.empty()) {
+      const auto [px, py] = open.back();
+      open.pop_back();
+      for (int y = std::max(0, py - 1); y <= std::min(cell.height - 1, py + 1); ++y)
+        for (int x = std::max(0, px - 1); x <= std::min(cell.width - 1, px + 1); ++x) {
+          const size_t i = static_cast<size_t>(y) * cell.width + x;
+          if (part[i] >= 0 || !cell.shades[i]) continue;
+          part[i] = parts;
+          open.emplace_back(x, y);
+        }
+    }
+    ++parts;
+  }
+  return part;
+}
+
+// The ink a shade stands for, in pixels: the middle of its coverage (ShadeOf).
+double InkOf(u8 shade) { return shade == 1 ? 1.0 : shade == 2 ? 0.5 : shade == 3 ? 0.25 : 0.0; }
+
+// Replaces each dot of a sign (a part whose solid ink above the baseline is at most a pixel more than
+// `weight` each way) by a solid square `weight` on a side, on the dot's lowest row and centred across on
+// its ink; a comma keeps its tail below the baseline under its new head. Returns the squares' top-left
+// pixels.
+std::vector<std::pair<int, int>> SquareDots(Cell& cell, int weight, int baseline) {
+  const std::vector<int> part = InkParts(cell);
+  const int parts = part.empty() ? 0 : *std::max_element(part.begin(), part.end()) + 1;
+  const int above = std::min(baseline, cell.height);
+  std::vector<std::pair<int, int>> squares;
+  for (int id = 0; id < parts; ++id) {
+    int first = cell.width, last = 0, top = cell.height, foot = 0;
+    double mass = 0, moment = 0;
+    for (int y = 0; y < above; ++y)
+      for (int x = 0; x < cell.width; ++x) {
+        const u8 v = cell.at(x, y);
+        if (part[static_cast<size_t>(y) * cell.width + x] != id) continue;
+        mass += InkOf(v), moment += InkOf(v) * (x + 0.5);
+        if (v == 1 || v == 2)
+          first = std::min(first, x), last = std::max(last, x + 1), top = std::min(top, y), foot = y + 1;
+      }
+    if (first >= last || last - first > weight + 1 || foot - top > weight + 1 || foot < weight) continue;
+    // Halfway between two columns, the dot goes the way of the cell's middle.
+    const double left = moment / mass - weight / 2.0;
+    int at = static_cast<int>(std::lround(left));
+    if (std::abs(left - std::floor(left) - 0.5) < 1e-6)
+      at = static_cast<int>(left < (cell.width - weight) / 2.0 ? std::ceil(left) : std::floor(left));
+    at = std::clamp(at, 0, std::max(0, cell.width - weight));
+    for (int y = 0; y < above; ++y)
+      for (int x = 0; x < cell.width; ++x)
+        if (part[static_cast<size_t>(y) * cell.width + x] == id) cell.at(x, y) = 0;
+    for (int y = foot - weight; y < foot; ++y)
+      for (int x = at; x < std::min(cell.width, at + weight); ++x) cell.at(x, y) = 1;
+    squares.emplace_back(at, foot - weight);
+  }
+  return squares;
+}
+
+// The nearest ink (or the cell's edge) before and after the pixels [start, end) of a line read by `at`,
+// `length` long: the span they may grow into keeping a blank pixel to other ink, and whether each side is
+// open to the edge.
+struct Room {
+  int lo, hi;
+  bool openBefore, openAfter;
+};
+template <typename At>
+Room RoomAround(const At& at, int length, int start, int end) {
+  Room room{start, end, false, false};
+  while (room.lo > 0 && !at(room.lo - 1)) --room.lo;
+  while (room.hi < length && !at(room.hi)) ++room.hi;
+  room.openBefore = room.lo == 0, room.openAfter = room.hi == length;
+  if (!room.openBefore) ++room.lo;
+  if (!room.openAfter) --room.hi;
+  return room;
+}
+
+// Whether pixel (x, y) touches ink of a part other than `own`.
+bool TouchesOther(const Cell& cell, const std::vector<int>& part, int x, int y, int own) {
+  for (int ny = std::max(0, y - 1); ny <= std::min(cell.height - 1, y + 1); ++ny)
+    for (int nx = std::max(0, x - 1); nx <= std::min(cell.width - 1, x + 1); ++nx) {
+      const int p = part[static_cast<size_t>(ny) * cell.width + nx];
+      if (p >= 0 && p != own) return true;
+    }
+  return false;
+}
+
+// Redraws each run of ink across a row that reads lighter than `weight` pixels (an upright stroke the face
+// draws narrower, or astride two columns) as `weight` solid pixels centred on its ink; halfway, towards the
+// side open to the cell's edge, else the one with more room, else left. The parts `fixed` stay as they are.
+void WidenUprights(Cell& cell, int weight, const std::vector<int>& fixed) {
+  std::vector<int> part = InkParts(cell);
+  for (int y = 0; y < cell.height; ++y) {
+    const auto at = [&cell, y](int x) { return cell.at(x, y); };
+    for (int x = 0; x < cell.width;) {
+      if (!at(x)) {
+        ++x;
+        continue;
+      }
+      const int start = x, own = part[static_cast<size_t>(y) * cell.width + x];
+      double mass = 0, moment = 0;
+      for (; x < cell.width && at(x); ++x) mass += InkOf(at(x)), moment += InkOf(at(x)) * (x + 0.5);
+      const int end = x;
+      if (mass >= weight - 0.25 || std::find(fixed.begin(), fixed.end(), own) != fixed.end()) continue;
+      const Room room = RoomAround(at, cell.width, start, end);
+      const double centre = moment / mass;
+      // The placements keeping some of the run's ink (all of it when it is short enough), best first.
+      std::vector<int> places;
+      for (int p = std::max(room.lo, end - weight); p <= std::min(room.hi - weight, start + weight - 1); ++p)
+        if (p < end && p + weight > start && (end - start > weight || (p <= start && p + weight >= end)))
+          places.push_back(p);
+      const auto rank = [&](int p) {
+        const bool before = p + weight / 2.0 < centre;
+        return std::make_tuple(std::lround(std::abs(p + weight / 2.0 - centre) * 64),
+                               !(before ? room.openBefore : room.openAfter),
+                               -(before ? start - room.lo : room.hi - end), p);
+      };
+      std::sort(places.begin(), places.end(), [&](int p, int q) { return rank(p) < rank(q); });
+      for (const int p : places) {
+        bool clear = true;
+        for (int i = p; i < p + weight && clear; ++i)
+          clear = (i >= start && i < end) || !TouchesOther(cell, part, i, y, own);
+        if (!clear) continue;
+        for (int i = start; i < end; ++i) cell.at(i, y) = 0, part[static_cast<size_t>(y) * cell.width + i] = -1;
+        for (int i = p; i < p + weight; ++i) cell.at(i, y) = 1, part[static_cast<size_t>(y) * cell.width + i] = own;
+        x = std::max(x, p + weight);
+        break;
+      }
+    }
+  }
+}
+
+// Deepens each stroke across (a bar, the top or foot of a curve) to `weight` rows, column by column: a run
+// down a column whose solid ink spans fewer rows, beside another such in the next column (a lone one is the
+// cut end of a slanted stroke), grows in its solid pixels' shade away from the middle of the sign (a bar of
+// = outwards, a lone bar upwards, as the letters grow), or the other way where it has no room. It keeps a
+// blank row to any other ink of its column and touches no other part; the parts `fixed` stay as they are.
+void DeepenAcross(Cell& cell, int weight, const std::vector<int>& fixed) {
+  std::vector<int> part = InkParts(cell);
+  const auto [signTop, signFoot] = cell.InkRows();
+  std::vector<int> tops, feet;  // each part's first row and one past its last
+  for (int y = 0; y < cell.height; ++y)
+    for (int x = 0; x < cell.width; ++x)
+      if (const int p = part[static_cast<size_t>(y) * cell.width + x]; p >= 0) {
+        if (p >= static_cast<int>(tops.size())) tops.resize(static_cast<size_t>(p) + 1, y), feet.resize(tops.size(), y);
+        feet[static_cast<size_t>(p)] = y + 1;
+      }
+  struct Run {
+    int x, start, end, first, last;  // its ink's rows, and those of its solid ink
+    u8 strongest;
+  };
+  std::vector<Run> thin;
+  for (int x = 0; x < cell.width; ++x)
+    for (int y = 0; y < cell.height;) {
+      if (!cell.at(x, y)) {
+        ++y;
+        continue;
+      }
+      Run run{x, y, y, -1, -1, 2};
+      for (; y < cell.height && cell.at(x, y); ++y)
+        if (const u8 v = cell.at(x, y); v != 3)
+          run.first = run.first < 0 ? y : run.first, run.last = y + 1, run.strongest = std::min(run.strongest, v);
+      run.end = y;
+      const int own = part[static_cast<size_t>(run.start) * cell.width + x];
+      if (run.first >= 0 && run.last - run.first < weight && std::find(fixed.begin(), fixed.end(), own) == fixed.end())
+        thin.push_back(run);
+    }
+  for (const Run& run : thin) {
+    const bool across = std::any_of(thin.begin(), thin.end(), [&run](const Run& o) {
+      return std::abs(o.x - run.x) == 1 && o.first < run.last && run.first < o.last;
+    });
+    if (!across) continue;
+    const int x = run.x, own = part[static_cast<size_t>(run.start) * cell.width + x];
+    const auto at = [&cell, x](int y) { return cell.at(x, y); };
+    const Room room = RoomAround(at, cell.height, run.start, run.end);
+    const bool down = tops[static_cast<size_t>(own)] + feet[static_cast<size_t>(own)] - signTop - signFoot >= 1;
+    for (const int p : down ? std::array{run.first, run.last - weight} : std::array{run.last - weight, run.first}) {
+      if (p < room.lo || p + weight > room.hi) continue;
+      bool clear = true;
+      for (int i = p; i < p + weight && clear; ++i)
+        clear = (i >= run.start && i < run.end) || !TouchesOther(cell, part, x, i, own);
+      if (!clear) continue;
+      for (int i = p; i < p + weight; ++i)
+        if (at(i) == 0 || at(i) == 3)
+          cell.at(x, i) = run.strongest, part[static_cast<size_t>(i) * cell.width + x] = own;
+      break;
+    }
+  }
+}
+
 }  // namespace
 
 bool IsCapitalI(u32 codePoint) { return codePoint == 'I' || (codePoint >= 0xCC && codePoint <= 0xCF); }
 
 bool IsStroke(u32 codePoint) {
   return codePoint == 'i' || codePoint == 'l' || IsCapitalI(codePoint) || (codePoint >= 0xEC && codePoint <= 0xEF);
+}
+
+bool IsTextSign(u32 codePoint) {
+  // % and @ keep the face's weight: their counters are too small to stay open under strokes as heavy.
+  if (codePoint > ' ' && codePoint < 0x7F)
+    return codePoint != '%' && codePoint != '@' &&
+           !((codePoint >= '0' && codePoint <= '9') || (codePoint >= 'A' && codePoint <= 'Z') ||
+             (codePoint >= 'a' && codePoint <= 'z'));
+  for (u32 c : {0xA1u, 0xA6u, 0xABu, 0xACu, 0xAFu, 0xB1u, 0xB7u, 0xBBu, 0xBFu, 0xD7u, 0xF7u})
+    if (codePoint == c) return true;
+  return false;
+}
+
+void EvenSignStrokes(Cell& cell, int weight, int baseline) {
+  const auto squares = SquareDots(cell, weight, baseline);
+  // The parts holding the squares, as the cell's parts are numbered after each step.
+  const auto squared = [&cell, &squares] {
+    const std::vector<int> part = InkParts(cell);
+    std::vector<int> ids;
+    for (const auto& [x, y] : squares) ids.push_back(part[static_cast<size_t>(y) * cell.width + x]);
+    return ids;
+  };
+  WidenUprights(cell, weight, squared());
+  DeepenAcross(cell, weight, squared());
 }
 
 bool FillsItsCell(u32 codePoint) {
@@ -281,6 +563,15 @@ Cell CapsLockSign(const Cell& arrow) {
   return sign;
 }
 
+int HorizontalStroke(FT_Face face) {
+  FT_Set_Transform(face, nullptr, nullptr);
+  if (FT_Load_Char(face, 'H', FT_LOAD_RENDER)) return 0;
+  const FT_Bitmap& bm = face->glyph->bitmap;
+  int rows = 0;
+  for (int r = 0; r < static_cast<int>(bm.rows); ++r) rows += bm.buffer[r * bm.pitch + bm.width / 2] >= 128;
+  return rows;
+}
+
 double OutlineWidth(FT_Face face, u32 codePoint) {
   FT_Set_Transform(face, nullptr, nullptr);
   if (FT_Load_Char(face, codePoint, FT_LOAD_NO_BITMAP) || face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return 0;
@@ -299,13 +590,13 @@ Cell RenderEvenGlyph(FT_Face face, u32 codePoint, int width, int height, int bas
   FT_Library library = face->glyph->library;
   const bool fills = FillsItsCell(codePoint);
   const double stem = IsCapitalHigh(codePoint) ? stems.capital : stems.small;
-  const double natural = FineGlyph(library, source, 1.0, 0.0, height, baseline).Width();
+  const double natural = FineGlyph(library, source, 1.0, 0.0, 0, height, baseline).Width();
   if (natural <= 0) return blank;
   const auto widened = [&](double target) {
     const double scale =
         fills ? std::clamp((target - stems.columns) / std::max(natural - stem, 0.5), kMostNarrowed, kMostStretched)
               : 1.0;
-    return FineGlyph(library, source, scale, stems.columns - scale * stem, height, baseline);
+    return FineGlyph(library, source, scale, stems.columns - scale * stem, stems.columns - stems.bar, height, baseline);
   };
   Cell best = blank;
   int bestBlur = -1, bestOffset = 0;

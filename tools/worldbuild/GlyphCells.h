@@ -32,11 +32,13 @@ struct Cell {
   }
 };
 
-// The stems of a font whose letters are all drawn with upright strokes of one whole number of columns:
-// that number, and the face's own stems at the strip's size in pixels (its I and its l, bare stems both).
+// The stems of a font whose letters are all drawn with strokes of one whole number of pixels, upright and
+// across: that number, the face's own stems at the strip's size in pixels (its I and its l, bare stems
+// both), and its horizontal strokes in the whole rows its hinting gives them.
 struct EvenStems {
   int columns = 0;
   double capital = 0, small = 0;
+  int bar = 0;
 };
 
 // The capital I and its accented forms.
@@ -44,6 +46,18 @@ bool IsCapitalI(u32 codePoint);
 
 // The letters that are a bare stroke: i, l, the capital I and their accented forms.
 bool IsStroke(u32 codePoint);
+
+// The signs of running text (punctuation, brackets, the arithmetic signs): in a font with even strokes they
+// take the letters' weight. The small figures (superscripts, fractions, ordinals), arrows and pictograms
+// keep the face's own.
+bool IsTextSign(u32 codePoint);
+
+// Makes the strokes of a sign as the face draws it as heavy as the letters' stems, `weight` pixels both
+// ways: each dot (and a comma's head) a solid square `weight` on a side where the face's dot stands (on
+// its lowest row), each upright stroke `weight` solid columns, each stroke across `weight` rows. Nothing
+// grows into a hole of the sign or against another of its parts. `baseline` is the row under the dots
+// that stand on it.
+void EvenSignStrokes(Cell& cell, int weight, int baseline);
 
 // Whether a character is drawn across its whole cell: letters and digits. The game sets glyphs one column
 // apart in cells of its own fixed widths, most capitals far wider than the face draws them: ink kept to its
@@ -68,14 +82,20 @@ void AddSerifs(Cell& cell, const Cell& plainI);
 // own caps-lock arrows are a blur at these sizes. An arrow too short to shorten is left as it is.
 Cell CapsLockSign(const Cell& arrow);
 
+// The rows of a face's horizontal strokes as its hinting draws them at its size (the bar of its H); 0 when
+// it has no H.
+int HorizontalStroke(FT_Face face);
+
 // The width in pixels of a character's outline; 0 when the face has none.
 double OutlineWidth(FT_Face face, u32 codePoint);
 
 // Renders one character into a cell with every upright stroke `stems.columns` wide: a letter or digit is
 // widened (or narrowed) to span its whole cell, no blank column before or after it, its strokes then thinned
 // (or thickened) back to the stem, so that a capital stretched into a wide cell is no bolder than the small
-// letters beside it; i, l and I keep their width and are centred. Of the placements a fraction of a pixel
-// apart, the crispest wins: a stem then lies on whole columns.
+// letters beside it; i, l and I keep their width and are centred. Its horizontal strokes (bars, arms, the
+// tops and bottoms of bowls) are made as many rows thick, the letter growing taller above its baseline, so
+// that a word does not look pulled sideways. Of the placements a fraction of a pixel apart, the crispest
+// wins: a stem then lies on whole columns.
 Cell RenderEvenGlyph(FT_Face face, u32 codePoint, int width, int height, int baseline, const EvenStems& stems);
 
 }  // namespace worldbuild
