@@ -1,7 +1,6 @@
 #include "core/SPictureTable.h"
 
 #include "core/SGameCore.h"
-#include "core/SPictureRoles.h"
 
 #include <algorithm>
 #include <array>
@@ -56,16 +55,6 @@ constexpr SPictureOverride kOverrides[] = {
     {417, 4053, Modes({5, 8})}, {418, 4054, Modes({5, 8})}, {437, 3686, Modes({3, 4})},
 };
 
-// Slots that some compact modes read from the large column: 640x240 shows the game bar's face at twice its
-// size, so its buttons take the large screens' pictures, at the face's scale.
-struct SLargeRun {
-  u16 firstSlot, lastSlot;
-  u32 modes;
-};
-constexpr SLargeRun kLargeRuns[] = {
-    {PictureRole::kHudButtons, PictureRole::kHudButtons + 2 * PictureRole::kHudButtonCount - 1, Modes({16})},
-};
-
 constexpr u32 CountSlots() {
   u32 n = 0;
   for (const SPictureRun& run : kRuns) n += run.count;
@@ -89,18 +78,10 @@ const SPictureRun* FindRun(std::span<const SPictureRun> runs, u32 slot) {
   return nullptr;
 }
 
-bool ReadsLargeColumn(u32 slot, i32 displayMode) {
-  if (displayMode < 0 || displayMode >= 32) return false;
-  for (const SLargeRun& r : kLargeRuns)
-    if (slot >= r.firstSlot && slot <= r.lastSlot && (r.modes & (1u << displayMode))) return true;
-  return false;
-}
-
 u16 RunRecord(const SPictureRun& run, u32 slot, i32 displayMode) {
-  const u16 first = ReadsLargeColumn(slot, displayMode)     ? run.largeId
-                    : SGameCore::IsCompactMode(displayMode) ? run.compactId
-                    : SGameCore::IsLargeMode(displayMode)   ? run.largeId
-                                                            : run.baseId;
+  const u16 first = SGameCore::IsCompactMode(displayMode) ? run.compactId
+                    : SGameCore::IsLargeMode(displayMode) ? run.largeId
+                                                          : run.baseId;
   return u16(first + (slot - run.firstSlot));
 }
 

@@ -10,8 +10,7 @@
 struct SPictureRun {
   u16 firstSlot;
   u16 count;
-  u16 compactId;  // the small screens and 640x240 (modes 2, 5, 6, 7, 8, 12, 13, 16; 640x240's game bar buttons
-                  // read the large one, at the scale of its face)
+  u16 compactId;  // the small screens and 640x240 (modes 2, 5, 6, 7, 8, 12, 13, 16)
   u16 largeId;    // 480 pixels or more on both sides (modes 9, 10, 11, 14, 15)
   u16 baseId;     // every other mode (no device selects one)
 };

@@ -139,7 +139,8 @@ constexpr u16 kBarRows[2][5] = {{542, 543, 536, 537, 538}, {546, 547, 539, 540, 
 constexpr i32 kCentreSlack = 2;
 // A button as high as at least this share of the face, its neighbour at most this many widths on: the
 // handhelds' own sizes have a face about 1.4 times their 19-pixel pictures' scale, the large ones 1.8 times
-// their 35-pixel ones.
+// their 35-pixel ones. Beside the small pictures (the handhelds and 640x240) the face so stays below twice its
+// size, and those buttons stand at most 30 pixels apart.
 constexpr double kButtonToFace = 0.3, kPitchToButton = 1.6;
 
 void JudgeGameBar(Judge& j) {
@@ -459,9 +460,9 @@ TEST_P(LayoutBalance, CardsKeepOffTheDecksTheMessageAndTheEdges) {
 }
 
 // Stored frames of what these sizes show as a player sees it: the game bar's panel at 800x480 and 800x600 (its
-// group centred, the buttons level and off the frame), and the character sheet's header at 480x640 (the face at
-// twice its size, the name clear of the buttons beside it). Only the region itself, so that the view above the
-// bar and the pages below the header do not enter.
+// group centred, the buttons level and off the frame) and at 640x240 (the small pictures, the face below twice),
+// and the character sheet's header at 480x640 (the face at twice its size, the name clear of the buttons beside
+// it). Only the region itself, so that the view above the bar and the pages below the header do not enter.
 TEST(LayoutBalanceFrames, TheGameBarsAndTheSheetsFace) {
   const struct {
     i32 mode;
@@ -470,6 +471,7 @@ TEST(LayoutBalanceFrames, TheGameBarsAndTheSheetsFace) {
     const char* golden;
   } kFrames[] = {{14, "game/view", {534, 721}, "layout_balance_bar_800x480"},
                  {15, "game/view", {534, 721}, "layout_balance_bar_800x600"},
+                 {16, "game/view", {534, 721}, "layout_balance_bar_640x240"},
                  {10, "inventory/sheet-main", {357}, "layout_balance_sheet_face_480x640"}};
   for (const auto& f : kFrames) {
     SCOPED_TRACE(f.golden);
