@@ -11,6 +11,7 @@
 #include "graphics/SDisplay.h"
 #include "graphics/SFont.h"
 #include "graphics/SImage.h"
+#include "support/BoxGeometry.h"
 #include "support/FramePieces.h"
 #include "support/ScreenTour.h"
 #include "support/TextRecord.h"
@@ -26,14 +27,7 @@
 
 namespace {
 
-using Box = FrameBox;
-
-bool Meet(const Box& a, const Box& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; }
-bool Within(const Box& in, const Box& out) {
-  return in.x0 >= out.x0 && in.y0 >= out.y0 && in.x1 <= out.x1 && in.y1 <= out.y1;
-}
-Box Grown(const Box& b, i32 by) { return {b.x0 - by, b.y0 - by, b.x1 + by, b.y1 + by}; }
-Box RectOf(const SCtrl& c) { return {c.left, c.top, c.left + c.width, c.top + c.height}; }
+using namespace testbox;
 
 std::string Show(const Box& b) {
   std::ostringstream out;

@@ -123,9 +123,12 @@ void SStateInventory::BuildCharacterPage() {
     if (l.id == kPointsLabelId && SGameCore::IsCompactMode(mode)) text = "Available pts:";
     c.SetTextStyled(text, STextCtrl::kLeft | STextCtrl::kMiddle, 1, kLabelColour, kShade);
   }
-  for (u32 i = 0; i < kMainValues; ++i)
-    if (AddLayoutControl(&sheetValues[i], kMainValueIds[i]))
-      sheetValues[i].SetTextStyled("", STextCtrl::kLeft | STextCtrl::kMiddle, 1, kValueColour, kShade);
+  for (u32 i = 0; i < kMainValues; ++i) {
+    if (!AddLayoutControl(&sheetValues[i], kMainValueIds[i])) continue;
+    // The fame word reads as its gauge's caption, centred under it whatever its length.
+    const u32 align = i == kFameWord ? STextCtrl::kCentred : STextCtrl::kLeft;
+    sheetValues[i].SetTextStyled("", align | STextCtrl::kMiddle, 1, kValueColour, kShade);
+  }
   if (AddLayoutControl(&fameGauge, kFameGaugeId)) {
     fameGauge.SetDefaults();  // -100 to 100 through 0
   }
