@@ -340,8 +340,7 @@ void SDisplay::TileImage(i32 x, i32 y, i32 w, i32 h, const SImage* image) {
   SDraw2D::TileImage(target_, x - clipX_, y - clipY_, s, w, h, false);
 }
 
-void SDisplay::TileImageOnGrid(i32 x, i32 y, i32 w, i32 h, const SImage* image, i32 originX, i32 originY,
-                               bool keyed) {
+void SDisplay::TileImageOnGrid(i32 x, i32 y, i32 w, i32 h, const SImage* image, i32 originX, i32 originY, bool keyed) {
   SBlitSource s;
   if (!Source(image, nullptr, 0, s)) return;
   Touch();

@@ -180,8 +180,8 @@ TEST(Display, AreasTiledOnOneGridJoinWithoutASeam) {
   const Record tile(imageenc::EncodeIndexed(7, 5, indices, palette));
   const struct {
     i32 x, y, w, h;
-  } areas[] = {{0, 0, 100, 50},  {100, 0, 140, 50}, {-9, 50, 60, 33}, {51, 50, 200, 33},
-               {0, 83, 13, 1},   {13, 83, 3, 1},    {16, 83, 224, 1}, {0, 84, 240, 236}};
+  } areas[] = {{0, 0, 100, 50}, {100, 0, 140, 50}, {-9, 50, 60, 33}, {51, 50, 200, 33},
+               {0, 83, 13, 1},  {13, 83, 3, 1},    {16, 83, 224, 1}, {0, 84, 240, 236}};
   for (bool keyed : {false, true})
     for (bool clipped : {false, true}) {
       DisplayFixture f(7, 240, 320);

@@ -82,8 +82,8 @@ TEST(InterfacePictures, SymbolButtonsKeepTheirSymbolsInsideTheirBorders) {
     CoreRig rig(mode, 240, 320);
     ASSERT_TRUE(rig.LoadSampleLayouts());
     rig.core.LoadPictures();
-    for (u32 slot : {60u, 61u, 62u, 63u, 135u, 136u, 137u, 138u, 143u, 144u, 145u, 146u, 147u, 148u, 449u, 450u,
-                     451u, 452u}) {
+    for (u32 slot :
+         {60u, 61u, 62u, 63u, 135u, 136u, 137u, 138u, 143u, 144u, 145u, 146u, 147u, 148u, 449u, 450u, 451u, 452u}) {
       const SImage* im = rig.core.Picture(slot);
       ASSERT_NE(im, nullptr) << "slot " << slot;
       auto at = [&](i32 x, i32 y) {
