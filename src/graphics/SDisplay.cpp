@@ -340,6 +340,13 @@ void SDisplay::TileImage(i32 x, i32 y, i32 w, i32 h, const SImage* image) {
   SDraw2D::TileImage(target_, x - clipX_, y - clipY_, s, w, h, false);
 }
 
+void SDisplay::TileImageOnGrid(i32 x, i32 y, i32 w, i32 h, const SImage* image, i32 originX, i32 originY, bool keyed) {
+  SBlitSource s;
+  if (!Source(image, nullptr, 0, s)) return;
+  Touch();
+  SDraw2D::TileImage(target_, x - clipX_, y - clipY_, s, w, h, keyed, x - originX, y - originY);
+}
+
 void SDisplay::DrawIcon(int size, const SImage* image, const u16* palette, u32 entries, i32 x, i32 y) {
   // Pictures of any size are shrunk, read with their own stride.
   if (!image) return;

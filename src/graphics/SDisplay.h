@@ -105,6 +105,9 @@ class SDisplay : public SDisplayCommon {
   // Copies of the image over the w x h area at (x, y), keyed or opaque.
   void TileImageKeyed(i32 x, i32 y, i32 w, i32 h, const SImage* image);
   void TileImage(i32 x, i32 y, i32 w, i32 h, const SImage* image);
+  // The same copies laid on the grid whose tiles begin at (originX, originY), not at (x, y): areas tiled
+  // apart on one grid meet without a seam.
+  void TileImageOnGrid(i32 x, i32 y, i32 w, i32 h, const SImage* image, i32 originX, i32 originY, bool keyed);
   // Item pictures shrunk to 40, 30 or 20 pixels (for a 50 x 50 picture; any size is read at its own stride).
   void DrawIcon40(const SImage* image, const u16* palette, u32 paletteEntries, i32 x, i32 y);
   void DrawIcon30(const SImage* image, const u16* palette, u32 paletteEntries, i32 x, i32 y);

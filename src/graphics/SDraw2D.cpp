@@ -427,16 +427,18 @@ void SDraw2D::MakeViewThumbnail(u16* buffer, const u16* view, i32 viewPitch, i32
 }
 
 void SDraw2D::TileImage(const SSurface& s, i32 x, i32 y, const SBlitSource& src, i32 areaWidth, i32 areaHeight,
-                        bool keyed) {
+                        bool keyed, i32 phaseX, i32 phaseY) {
   const i32 w = src.width, h = src.height;
   if (!src.pixels || !src.table || w <= 0 || h <= 0 || src.format < kImagePalette8 || src.format > kImageBlock16)
     return;
+  phaseX = ((phaseX % w) + w) % w;
+  phaseY = ((phaseY % h) + h) % h;
   // Row by row across the tiles: a panel's small tiles would otherwise cost a clipped blit each.
   Clip c;
   if (!ClipRect(s, x, y, areaWidth, areaHeight, c)) return;
-  const i32 n = c.x1 - c.x0, col = c.skipX % w;
+  const i32 n = c.x1 - c.x0, col = (c.skipX + phaseX) % w;
   for (i32 dy = c.y0; dy < c.y1; ++dy) {
-    const i32 row = (dy - y) % h;
+    const i32 row = (dy - y + phaseY) % h;
     if (keyed)
       TileRowAny<kKeyed>(s.Pixel(c.x0, dy), s.xStep, n, src, row, col);
     else

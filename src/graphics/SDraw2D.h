@@ -95,7 +95,9 @@ class SDraw2D {
   static void MakeViewThumbnail(u16* buffer, const u16* view, i32 viewPitch, i32 viewWidth, i32 viewHeight);
 
   // Fills areaWidth x areaHeight at (x, y) with copies of the image, keyed or opaque, the first whole at
-  // (x, y): the tiles at the right and the bottom that do not fit show the image's top-left part.
+  // (x, y): the tiles at the right and the bottom that do not fit show the image's top-left part. A phase
+  // starts the area that far into the image instead (modulo its size), as when the area lies on a grid of
+  // tiles that began further up or to the left.
   static void TileImage(const SSurface& s, i32 x, i32 y, const SBlitSource& src, i32 areaWidth, i32 areaHeight,
-                        bool keyed);
+                        bool keyed, i32 phaseX = 0, i32 phaseY = 0);
 };

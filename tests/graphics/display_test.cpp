@@ -169,6 +169,36 @@ TEST(Display, ExplicitPalettesMustCoverTheImage) {
   EXPECT_EQ(f.at(20, 24), 0);
 }
 
+// Areas tiled apart on one grid join as one tiling of the grid's picture: each pixel shows the picture's pixel
+// at its distance from the grid's origin, whatever the area's corner, whether the area starts left of or
+// above the origin or off the screen, and under a clip (a dialog repainting around one control).
+TEST(Display, AreasTiledOnOneGridJoinWithoutASeam) {
+  std::vector<u8> indices;
+  std::vector<u16> palette{0xFFFF};  // index 0 is the key colour
+  for (int i = 1; i < 35; ++i) palette.push_back(static_cast<u16>(0x100 + i));
+  for (int i = 0; i < 35; ++i) indices.push_back(static_cast<u8>(i));
+  const Record tile(imageenc::EncodeIndexed(7, 5, indices, palette));
+  const struct {
+    i32 x, y, w, h;
+  } areas[] = {{0, 0, 100, 50}, {100, 0, 140, 50}, {-9, 50, 60, 33}, {51, 50, 200, 33},
+               {0, 83, 13, 1},  {13, 83, 3, 1},    {16, 83, 224, 1}, {0, 84, 240, 236}};
+  for (bool keyed : {false, true})
+    for (bool clipped : {false, true}) {
+      DisplayFixture f(7, 240, 320);
+      for (auto& p : f.pixels) p = 0x1234;
+      if (clipped) f.display.SetClip(20, 30, 150, 200);
+      for (const auto& a : areas) f.display.TileImageOnGrid(a.x, a.y, a.w, a.h, tile.image(), 3, 2, keyed);
+      f.display.ClearClip();
+      for (int y = 0; y < 320; ++y)
+        for (int x = 0; x < 240; ++x) {
+          const bool drawn = !clipped || (x >= 20 && x < 170 && y >= 30 && y < 230);
+          const int u = (x - 3 + 700) % 7, v = (y - 2 + 500) % 5, index = u + v * 7;
+          const int want = !drawn || (keyed && index == 0) ? 0x1234 : index == 0 ? 0xFFFF : 0x100 + index;
+          ASSERT_EQ(f.at(x, y), want) << keyed << clipped << " " << x << "," << y;
+        }
+    }
+}
+
 // Tiles and turned images reach every part of the screen, not only the 3D view's rectangle.
 TEST(Display, TilesAndTurnedImagesCoverTheWholeScreen) {
   auto picture = [](int w, int h) {

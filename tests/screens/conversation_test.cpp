@@ -306,17 +306,18 @@ TEST(Conversation, AnEntryWhoseChoicesAllFailOffersTheTopics) {
 
 namespace {
 
-// The large screen after the greeting has been said: the portrait, the name, the text, the services, a
-// topic and the exit.
+// The large screens after the greeting has been said: the portrait, the name, the text, the services, a
+// topic and the exit; the text box on the screen's own stone, without a seam where it begins.
 TEST(Conversation, TheLargeScreenAfterTheGreeting) {
-  ConversationScreen c(10, 1440 + 23 * 60);
-  ASSERT_TRUE(c.entered);
-  ASSERT_TRUE(c.Call("base_sleeper"));
-  c.game.frame(3);
-  EXPECT_EQ(Joined(c.Lines()), "- Can't a body sleep?\n");
-  const Os::Panel& panel = c.game.panel();
-  EXPECT_EQ(testpng::CompareGolden("conversation_480x640", panel.pixels.data(), panel.width, panel.height, panel.width),
-            "");
+  for (const auto& [mode, golden] : {std::pair{10, "conversation_480x640"}, std::pair{14, "conversation_800x480"}}) {
+    ConversationScreen c(mode, 1440 + 23 * 60);
+    ASSERT_TRUE(c.entered) << golden;
+    ASSERT_TRUE(c.Call("base_sleeper")) << golden;
+    c.game.frame(3);
+    EXPECT_EQ(Joined(c.Lines()), "- Can't a body sleep?\n") << golden;
+    const Os::Panel& panel = c.game.panel();
+    EXPECT_EQ(testpng::CompareGolden(golden, panel.pixels.data(), panel.width, panel.height, panel.width), "");
+  }
 }
 
 }  // namespace

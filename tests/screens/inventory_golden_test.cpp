@@ -21,8 +21,10 @@ void FillPack(InventoryGame& g) {
 
 }  // namespace
 
+// The items page with its description view off, on the small, the tall and the wide screen: on 800x480 the
+// divider between the description's column and the grid, and the grid's lines on the page's own.
 TEST(InventoryGolden, TheItemsPageWithoutTheDescription) {
-  for (i32 mode : {7, 10}) {
+  for (i32 mode : {7, 10, 14}) {
     InventoryGame g(GameHarness::forMode(mode));
     ASSERT_TRUE(g.Open());
     ASSERT_EQ(g.core().displayMode, mode);
@@ -34,7 +36,7 @@ TEST(InventoryGolden, TheItemsPageWithoutTheDescription) {
     g.inv().SetFullRepaint();
     g.game.frame(2);
     const Os::Panel& panel = g.game.panel();
-    const std::string golden = mode == 7 ? "inventory_items_mode7" : "inventory_items_mode10";
+    const std::string golden = "inventory_items_mode" + std::to_string(mode);
     EXPECT_EQ(testpng::CompareGolden(golden, panel.pixels.data(), panel.width, panel.height, panel.width), "");
   }
 }

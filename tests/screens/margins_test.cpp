@@ -62,16 +62,6 @@ i32 SpaceOf(SFont& font, i32 index) {
   return spaced - close;
 }
 
-// Where a button draws: its place, and the picture it draws from its corner at the picture's own size.
-Box DrawnOf(const SButtonCtrl& b) {
-  Box box = RectOf(b);
-  if (b.pictureMode && b.pictures && b.pictures[0] && b.pictures[0]->image) {
-    box.x1 = std::max(box.x1, b.left + b.pictures[0]->image->width);
-    box.y1 = std::max(box.y1, b.top + b.pictures[0]->image->height);
-  }
-  return box;
-}
-
 // Repaints the stop whole with the recorder listening and names what breaks a margin, each fault once.
 std::vector<std::string> FaultsOf(GameHarness& game, const std::string& where) {
   TextRecord texts(game);

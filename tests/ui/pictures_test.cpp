@@ -4,6 +4,7 @@
 #include "UiRig.h"
 #include "core/SPictureRoles.h"
 #include "core/SPictureTable.h"
+#include "graphics/SImage.h"
 #include "platform/sound/audSound.h"
 
 #include <set>
@@ -70,6 +71,35 @@ TEST(InterfacePictures, RoleSlotsAreNoSlotTheGameNamesByNumber) {
   }
   EXPECT_EQ(std::set<u16>(std::begin(PictureRole::kAll), std::end(PictureRole::kAll)).size(),
             std::size(PictureRole::kAll));
+}
+
+// The picture buttons drawn with a symbol (list and page arrows, decrease and increase, the keyboard's and the
+// screens' cross, tick and minus), up and pressed, on the small and the large records: the symbol stays inside
+// the button's one-pixel border, whose every side is one colour. Pressed, the symbol moves a pixel down and
+// right, so a symbol that fills its button runs onto the border there first.
+TEST(InterfacePictures, SymbolButtonsKeepTheirSymbolsInsideTheirBorders) {
+  for (i32 mode : {7, 10}) {
+    CoreRig rig(mode, 240, 320);
+    ASSERT_TRUE(rig.LoadSampleLayouts());
+    rig.core.LoadPictures();
+    for (u32 slot :
+         {60u, 61u, 62u, 63u, 135u, 136u, 137u, 138u, 143u, 144u, 145u, 146u, 147u, 148u, 449u, 450u, 451u, 452u}) {
+      const SImage* im = rig.core.Picture(slot);
+      ASSERT_NE(im, nullptr) << "slot " << slot;
+      auto at = [&](i32 x, i32 y) {
+        return SImage::Texel(im->format, im->Pixels(), im->GetPalette(), im->IndexStride(), x, y);
+      };
+      const i32 w = im->width, h = im->height;
+      for (i32 i = 1; i + 1 < w; ++i) {
+        EXPECT_EQ(at(i, 0), at(1, 0)) << "mode " << mode << " slot " << slot << ": top border at x " << i;
+        EXPECT_EQ(at(i, h - 1), at(1, h - 1)) << "mode " << mode << " slot " << slot << ": bottom border at x " << i;
+      }
+      for (i32 j = 1; j + 1 < h; ++j) {
+        EXPECT_EQ(at(0, j), at(0, 1)) << "mode " << mode << " slot " << slot << ": left border at y " << j;
+        EXPECT_EQ(at(w - 1, j), at(w - 1, 1)) << "mode " << mode << " slot " << slot << ": right border at y " << j;
+      }
+    }
+  }
 }
 
 TEST(InterfacePictures, ClickSoundsAreShortDistinctWaves) {

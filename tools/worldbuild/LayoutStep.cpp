@@ -6,7 +6,8 @@
 // the rectangles it gives in place of scaled ones ("replace": a picture cell keeps the size its mode draws).
 // Any variant may give picture buttons the size of their pictures ("fit": [[id, w, h], ...]): each takes that
 // size centred on the place drawn or scaled for it, or centred across it at its top or its bottom ([id, w, h,
-// "top"], "bottom": a list's arrows at its ends, a picture beside texts that sit at the top of their places). A
+// "top"], "bottom": a list's arrows at its ends, a picture beside texts that sit at the top of their places),
+// moved down by a number of pixels after the alignment ([id, w, h, "top", dy]: level with a text's capitals). A
 // picture button draws its picture from its place's corner at the picture's own size, so a larger place would
 // leave the picture off the row of its neighbours. A width of 0 keeps the place's width: a text button takes the
 // height of its bar's caps ([id, 0, h]), whose middle would otherwise fill a taller place as a second bar.
@@ -165,27 +166,33 @@ struct Fit {
   enum Align { kCentre, kTop, kBottom };
   u16 id, w, h;
   Align align;
+  int dy = 0;  // moved down after the alignment
 };
 
-// A list of [id, w, h] picture sizes, each with an optional "top" or "bottom".
+// A list of [id, w, h] picture sizes, each with an optional "top" or "bottom" and, after it, a move down.
 bool ReadFits(Context& context, const std::string& where, const nlohmann::json& list, std::vector<Fit>& out) {
   for (const auto& c : list) {
     const bool shaped =
-        c.is_array() && (c.size() == 3 || (c.size() == 4 && c[3].is_string())) &&
+        c.is_array() &&
+        (c.size() == 3 || (c.size() == 4 && c[3].is_string()) ||
+         (c.size() == 5 && c[3].is_string() && c[4].is_number_integer())) &&
         std::all_of(c.begin(), c.begin() + 3, [](const nlohmann::json& n) { return n.is_number_integer(); });
     const int id = shaped ? c[0].get<int>() : -1, w = shaped ? c[1].get<int>() : 0, h = shaped ? c[2].get<int>() : 0;
-    const std::string align = shaped && c.size() == 4 ? c[3].get<std::string>() : "";
+    const std::string align = shaped && c.size() >= 4 ? c[3].get<std::string>() : "";
+    const int dy = shaped && c.size() == 5 ? c[4].get<int>() : 0;
     if (id < 0 || id > 65535 || w < 0 || w > 65535 || h <= 0 || h > 65535 ||
-        (!align.empty() && align != "top" && align != "bottom")) {
+        (!align.empty() && align != "top" && align != "bottom") || dy < -255 || dy > 255) {
       context.fail(where,
                    "a \"fit\" entry must be [id, w, h] with an id of 0 to 65535, a width of 0 (the place's) to "
-                   "65535 and a height of 1 to 65535, and may add \"top\" or \"bottom\"");
+                   "65535 and a height of 1 to 65535, and may add \"top\" or \"bottom\", then a move down of "
+                   "-255 to 255 pixels");
       return false;
     }
     out.push_back({static_cast<u16>(id), static_cast<u16>(w), static_cast<u16>(h),
                    align == "top"      ? Fit::kTop
                    : align == "bottom" ? Fit::kBottom
-                                       : Fit::kCentre});
+                                       : Fit::kCentre,
+                   dy});
   }
   return true;
 }
@@ -201,9 +208,10 @@ bool ApplyFits(Context& context, const std::string& where, const std::vector<Fit
     }
     const u16 w = f.w ? f.w : at->w;
     const int x = at->x + (at->w - w) / 2;
-    const int y = f.align == Fit::kTop      ? at->y
-                  : f.align == Fit::kBottom ? at->y + at->h - f.h
-                                            : at->y + (at->h - f.h) / 2;
+    const int y = (f.align == Fit::kTop      ? at->y
+                   : f.align == Fit::kBottom ? at->y + at->h - f.h
+                                             : at->y + (at->h - f.h) / 2) +
+                  f.dy;
     if (x < 0 || y < 0 || x + w > width || y + f.h > height) {
       context.fail(where, "\"fit\" puts control " + std::to_string(f.id) + " outside the screen size");
       return false;

@@ -538,9 +538,10 @@ const ButtonArt kButtons[] = {
     {135, 20, 32, Symbol::DoubleLeft}, {137, 20, 32, Symbol::DoubleRight},
     {143, 18, 36, Symbol::Cross},     {145, 18, 36, Symbol::Tick},       {147, 18, 36, Symbol::Minus},
     // Decrease and increase: one record serves every screen, so they are as large as the smallest place a screen
-    // gives them (the settings' key rows, 16 pixels apart on the small screens), their heads filling the button
-    // so that they read beside the larger page buttons.
-    {449, 16, 16, Symbol::LeftArrow, 2}, {451, 16, 16, Symbol::RightArrow, 2},
+    // gives them (the settings' key rows, 16 pixels apart on the small screens), their heads nearly filling the
+    // button so that they read beside the larger page buttons. A head is a pixel taller than its span: a margin
+    // of 3 keeps it inside the border when the pressed picture moves it a pixel down.
+    {449, 16, 16, Symbol::LeftArrow, 3}, {451, 16, 16, Symbol::RightArrow, 3},
 };
 
 // Slots whose number a part of the game names: a role never takes one of them.

@@ -2,6 +2,7 @@
 
 #include "core/SGameCore.h"
 #include "core/ui/SDialog.h"
+#include "graphics/SDisplay.h"
 
 #include <algorithm>
 
@@ -35,6 +36,12 @@ void SCtrl::Area::Add(const Area& o) {
 
 SCtrl::Area SCtrl::PaintedArea() const {
   return {left - kReach, top - kReach, left + width + kReach, top + height + kReach};
+}
+
+void SCtrl::TileOnDialogGrid(const SImage* picture, bool keyed) const {
+  if (!display || !picture) return;
+  const i32 originX = owner ? owner->left : left, originY = owner ? owner->top : top;
+  display->TileImageOnGrid(left, top, width, height, picture, originX, originY, keyed);
 }
 
 void SCtrl::Show(bool on) {

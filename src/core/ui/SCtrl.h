@@ -7,6 +7,7 @@
 
 class SDialog;
 class SDisplay;
+struct SImage;
 class SFont;
 class SGameCore;
 
@@ -104,6 +105,11 @@ class SCtrl {
     width = w;
     height = h;
   }
+  // Tiles the picture over the control's rectangle on its dialog's grid, whose tiles begin at the dialog's
+  // corner as its background's do: a text box or a fill on the dialog's own picture then shows no seam
+  // where it begins. Without a dialog the tiles begin at the control's corner.
+  void TileOnDialogGrid(const SImage* picture, bool keyed = false) const;
+
   // Places the control at a layout entry, relative to its owner, with the flags of a placed control
   // (pressed and latched cleared). Without an entry (the layout has no such control for this display
   // mode) the flags become 0: the control is then never painted or offered input.

@@ -232,7 +232,7 @@ void SDialogListCtrl::Paint() {
   if (!display) return;
   if (drawBackground) {
     if (backgroundPicture) {
-      display->TileImage(left, top, width, height, backgroundPicture);
+      TileOnDialogGrid(backgroundPicture);
     } else {
       display->FillRect(left, top, width, height, MakeColor565(backgroundColour));
     }

@@ -114,8 +114,7 @@ void SDialogTextCtrl::ShiftLinesUp() {
 
 void SDialogTextCtrl::DrawPage() {
   if (!display) return;
-  if (drawBackground && background && background->image)
-    display->TileImage(left, top, width, height, background->image);
+  if (drawBackground && background && background->image) TileOnDialogGrid(background->image);
   if (!font) return;
   for (i32 i = 0; i < rowsPerPage; ++i) {
     const STextLine* row = Row(i);

@@ -138,12 +138,8 @@ void SFillBmpCtrl::Paint() {
   if (!display) return;
   if (!tileMode) {
     if (core) core->DrawPanel3H(panel, keyed, left, top, width, height);
-  } else if (picture) {
-    if (keyed) {
-      display->TileImageKeyed(left, top, width, height, picture);
-    } else {
-      display->TileImage(left, top, width, height, picture);
-    }
+  } else {
+    TileOnDialogGrid(picture, keyed);
   }
 }
 

@@ -1,0 +1,575 @@
+// Frames, backgrounds and the small controls that belong to a neighbour, on every screen and dialog the tour
+// reaches, in every display mode a device selects:
+//   - every side a frame draws shows whole on the screen, and no frame draws its line over another frame's;
+//   - a background picture tiled in several places of one screen lies on one grid there, so that no seam runs
+//     down the screen where a text box or a fill begins;
+//   - a list's page arrows stand beside it, a few pixels clear of its frame; a value's arrows stand level with
+//     their row's text; the map's view button stands as high as its close button;
+//   - the option screens' titles stand centred on the screen, clear of the buttons on their row.
+// Each table names its faults as "mode stop what: detail", once per mode and screen.
+#include "core/SGameCore.h"
+#include "core/ui/SButtonCtrl.h"
+#include "core/ui/SCtrl.h"
+#include "core/ui/SDialog.h"
+#include "core/ui/SDialogListCtrl.h"
+#include "core/ui/SDialogTextCtrl.h"
+#include "core/ui/SItemsCtrl.h"
+#include "core/ui/SPicCtrl.h"
+#include "graphics/SDisplay.h"
+#include "graphics/SFont.h"
+#include "graphics/SImage.h"
+#include "support/FramePieces.h"
+#include "support/ScreenTour.h"
+#include "support/TextRecord.h"
+#include "world/SImageCache.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Box = FrameBox;
+
+Box RectOf(const SCtrl& c) { return {c.left, c.top, c.left + c.width, c.top + c.height}; }
+Box RectOf(const SDialog& d) { return {d.left, d.top, d.left + d.width, d.top + d.height}; }
+bool Inside(const Box& b, i32 x, i32 y) { return x >= b.x0 && x < b.x1 && y >= b.y0 && y < b.y1; }
+bool Meet(const Box& a, const Box& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; }
+
+std::string Show(const Box& b) {
+  std::ostringstream out;
+  out << b.x0 << "," << b.y0 << "-" << b.x1 << "," << b.y1;
+  return out.str();
+}
+std::string Name(const SCtrl& c) { return GameHarness::className(typeid(c)) + " " + std::to_string(c.id); }
+std::string SideName(u32 side) {
+  return side == 1 ? "top" : side == 2 ? "left" : side == 4 ? "bottom" : side == 8 ? "right" : "?";
+}
+
+// Every dialog of the stop painted whole, as a player sees it after the screen repaints.
+void RepaintWhole(GameHarness& game) {
+  for (SDialog* d : ScreenTour::dialogs(game)) d->SetFullRepaint();
+  game.frame();
+}
+
+// The dialog of the chain (an index into ScreenTour::dialogs) that shows the pixel: the innermost whose
+// rectangle holds it, else the state beneath them all (whose own rectangle may be empty: the game's).
+size_t DialogAt(const std::vector<SDialog*>& dialogs, i32 x, i32 y) {
+  for (size_t i = dialogs.size(); i-- > 1;)
+    if (Inside(RectOf(*dialogs[i]), x, y)) return i;
+  return 0;
+}
+
+// Faults that another change of the sample layouts mends (the 240x240 card game lays out its message frame
+// anew, off the portraits): left out so that these tables stay whole until it lands. Delete an entry once
+// the tables pass without it.
+constexpr const char* kMendedElsewhere[] = {"8 SStateCard SBorderCtrl 132 "};
+
+// Names each fault once per mode and screen (the same dialog's fault seen from several stops is one).
+class Faults {
+ public:
+  explicit Faults(i32 mode) : mode_(mode) {}
+  void add(const std::string& stop, const std::string& key, const std::string& detail) {
+    const std::string named = std::to_string(mode_) + " " + key;
+    for (const char* elsewhere : kMendedElsewhere)
+      if (named.rfind(elsewhere, 0) == 0) return;
+    if (seen_.insert(key).second) ADD_FAILURE() << mode_ << " " << stop << " " << key << ": " << detail;
+  }
+
+ private:
+  i32 mode_;
+  std::set<std::string> seen_;
+};
+
+// ---- frames
+
+// A frame of the stop as drawn: a border control's, or the item grid's own border.
+struct Frame {
+  size_t dialog;  // index into ScreenTour::dialogs
+  size_t order;   // index into ScreenTour::shownControls: later ones paint over earlier ones
+  std::vector<FramePiece> pieces;
+  bool keyed;
+  std::string name;
+};
+
+std::vector<Frame> FramesOf(const std::vector<SDialog*>& dialogs, const std::vector<ScreenTour::Shown>& shown) {
+  std::vector<Frame> out;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    const size_t dialog = size_t(std::find(dialogs.begin(), dialogs.end(), shown[i].dialog) - dialogs.begin());
+    const SCtrl& c = *shown[i].control;
+    const std::string name =
+        GameHarness::className(typeid(*shown[i].dialog)) + " " + Name(c) + " at " + Show(RectOf(c));
+    if (const auto* f = dynamic_cast<const SBorderCtrl*>(&c); f && f->frameSet && (f->sides & 15))
+      out.push_back({dialog, i, FramePiecesDrawn(*f), f->keyed != 0, name});
+    if (const auto* g = dynamic_cast<const SItemsCtrl*>(&c); g && g->gridPictures && (g->borderSides & 15))
+      out.push_back({dialog, i, FramePiecesDrawn(g->gridPictures, g->left, g->top, g->width, g->height, g->borderSides),
+                     false, name + " (its border)"});
+  }
+  return out;
+}
+
+// The box a side of the frame covers: its corners and its edge.
+Box SideBox(const Frame& f, u32 side) {
+  Box b{0, 0, 0, 0};
+  bool any = false;
+  for (const FramePiece& p : f.pieces) {
+    if (p.side != side) continue;
+    b = any ? Box{std::min(b.x0, p.box.x0), std::min(b.y0, p.box.y0), std::max(b.x1, p.box.x1),
+                  std::max(b.y1, p.box.y1)}
+            : p.box;
+    any = true;
+  }
+  return b;
+}
+
+// What the dialog painted last over the pixel, after the control at `after`.
+std::string PaintedOver(const std::vector<ScreenTour::Shown>& shown, size_t after, i32 x, i32 y) {
+  for (size_t j = shown.size(); j-- > after + 1;) {
+    if (shown[j].dialog != shown[after].dialog) continue;
+    const SCtrl::Area a = shown[j].control->PaintedArea();
+    if (Inside({a.x0, a.y0, a.x1, a.y1}, x, y))
+      return Name(*shown[j].control) + " at " + Show(RectOf(*shown[j].control));
+  }
+  return "the dialog's own painting";
+}
+
+bool Horizontal(u32 side) { return side == 1 || side == 4; }
+
+// The longest gap between two sides on one line that reads as one rule broken, not as two rules.
+constexpr i32 kSplitGap = 16;
+
+// Whether a corner of frame g, drawn on an edge of frame f along the same line, ends g's side at a joint: at
+// the end of f's edge (beside f's own corner), or where a line across them meets it (g's own other side, or a
+// third frame's).
+bool AtJoint(const std::vector<Frame>& frames, const Frame& f, const FramePiece& edge, const FramePiece& corner) {
+  const bool across = Horizontal(edge.side);
+  const i32 before = across ? corner.box.x0 - edge.box.x0 : corner.box.y0 - edge.box.y0;
+  const i32 after = across ? edge.box.x1 - corner.box.x1 : edge.box.y1 - corner.box.y1;
+  if (before < 2 || after < 2) return true;
+  const Box near{corner.box.x0 - 1, corner.box.y0 - 1, corner.box.x1 + 1, corner.box.y1 + 1};
+  for (const Frame& h : frames) {
+    if (&h == &f || h.dialog != f.dialog) continue;
+    for (const FramePiece& p : h.pieces)
+      if (&p != &corner && Horizontal(p.side) != across && Meet(near, p.box)) return true;
+  }
+  return false;
+}
+
+// Three faults of a frame's sides, as a player sees them: a side cut (somewhere along it nothing of its line
+// shows, and no other frame's line runs on there: a control painted over it whole); a side notched by
+// another frame drawn over it where the two differ: a side drawn along it that ends on it in a corner, or a
+// line drawn across it; and one rule in two pieces (two frames' sides on one line a few pixels apart). A
+// line laid along another line may change its look, a side may end on another frame's line (a joint), and
+// a control may cover part of a line's width, as a list's own frame lies inside a border: the line still
+// runs on.
+void JudgeFrames(GameHarness& game, const std::string& stop, Faults& faults) {
+  RepaintWhole(game);
+  const std::vector<SDialog*> dialogs = ScreenTour::dialogs(game);
+  const std::vector<ScreenTour::Shown> shown = ScreenTour::shownControls(game);
+  const std::vector<Frame> frames = FramesOf(dialogs, shown);
+  const Os::Panel& panel = game.panel();
+  auto onScreen = [&](const Frame& f, i32 x, i32 y) {
+    return x >= 0 && y >= 0 && x < panel.width && y < panel.height && DialogAt(dialogs, x, y) == f.dialog;
+  };
+  // Whether a later frame of the dialog draws its line there (how the two lines meet is the notches' to judge).
+  auto carriedOn = [&](const Frame& f, i32 x, i32 y) {
+    for (const Frame& g : frames)
+      if (g.dialog == f.dialog && g.order > f.order)
+        for (const FramePiece& p : g.pieces)
+          if (Inside(p.box, x, y)) return true;
+    return false;
+  };
+  for (const Frame& f : frames) {
+    for (u32 side : {1u, 2u, 4u, 8u}) {
+      const bool across = Horizontal(side);  // a horizontal line, walked along x
+      std::map<i32, i32> shows;              // position along the side -> pixels of its line shown (-1: carried on)
+      for (const FramePiece& p : f.pieces) {
+        if (p.side != side) continue;
+        for (i32 y = p.box.y0; y < p.box.y1; ++y)
+          for (i32 x = p.box.x0; x < p.box.x1; ++x) {
+            u16 colour = 0;
+            if (!onScreen(f, x, y) || !FramePieceColour(p, f.keyed, x, y, colour)) continue;
+            i32& s = shows[across ? x : y];
+            if (s >= 0) s = panel.At(x, y) == colour ? s + 1 : carriedOn(f, x, y) ? -1 : s;
+          }
+      }
+      i32 gaps = 0, from = 0, to = 0;
+      for (const auto& [at, seen] : shows)
+        if (!seen) {
+          if (!gaps++) from = at;
+          to = at;
+        }
+      if (!gaps) continue;
+      const Box b = SideBox(f, side);
+      const i32 x = across ? from : (b.x0 + b.x1) / 2, y = across ? (b.y0 + b.y1) / 2 : from;
+      faults.add(stop, f.name + " " + SideName(side) + " side cut",
+                 std::to_string(gaps) + " pixels along it from " + std::to_string(from) + " to " + std::to_string(to) +
+                     " show nothing of it, under " + PaintedOver(shown, f.order, x, y));
+    }
+    for (const Frame& g : frames) {
+      if (g.dialog != f.dialog || g.order <= f.order) continue;
+      std::set<std::pair<u32, u32>> over;
+      for (const FramePiece& below : f.pieces)
+        for (const FramePiece& above : g.pieces) {
+          if (!Meet(below.box, above.box) || over.count({below.side, above.side})) continue;
+          // A line laid along another line only changes its look; a side that ends on another frame's line
+          // (its corner there, its line across) is a joint. A side drawn along another, ending on it in a
+          // corner, notches it; so does a line drawn across another's.
+          const bool parallel = Horizontal(below.side) == Horizontal(above.side);
+          if (below.corner || (!above.corner && parallel) || (above.corner && !parallel)) continue;
+          if (above.corner && AtJoint(frames, f, below, above)) continue;
+          const Box m{std::max(below.box.x0, above.box.x0), std::max(below.box.y0, above.box.y0),
+                      std::min(below.box.x1, above.box.x1), std::min(below.box.y1, above.box.y1)};
+          bool differs = false;
+          for (i32 y = m.y0; y < m.y1 && !differs; ++y)
+            for (i32 x = m.x0; x < m.x1 && !differs; ++x) {
+              u16 a = 0, b = 0;
+              differs = onScreen(f, x, y) && FramePieceColour(below, f.keyed, x, y, a) &&
+                        FramePieceColour(above, g.keyed, x, y, b) && a != b && panel.At(x, y) == b;
+            }
+          if (differs) over.insert({below.side, above.side});
+        }
+      for (const auto& [below, above] : over)
+        faults.add(stop,
+                   g.name + " " + SideName(above) + " side drawn over " + f.name + " " + SideName(below) + " side",
+                   "a corner or a crossing line where the two differ");
+      // Two bare rules (frames that draw no side across them) on one line with a short gap between them: one
+      // rule broken in two. Boxes side by side are two boxes.
+      auto bare = [](const Frame& frame, u32 side) {
+        return std::none_of(frame.pieces.begin(), frame.pieces.end(),
+                            [&](const FramePiece& p) { return Horizontal(p.side) != Horizontal(side); });
+      };
+      for (u32 a : {1u, 2u, 4u, 8u})
+        for (u32 b : {1u, 2u, 4u, 8u}) {
+          if (Horizontal(a) != Horizontal(b) || !bare(f, a) || !bare(g, b)) continue;
+          const Box p = SideBox(f, a), q = SideBox(g, b);
+          const bool across = Horizontal(a);
+          const bool oneLine = across ? p.y0 == q.y0 && p.y1 == q.y1 : p.x0 == q.x0 && p.x1 == q.x1;
+          const i32 gap = across ? std::max(q.x0 - p.x1, p.x0 - q.x1) : std::max(q.y0 - p.y1, p.y0 - q.y1);
+          if (p.x1 <= p.x0 || q.x1 <= q.x0 || !oneLine || gap < 1 || gap > kSplitGap) continue;
+          const Box between = across ? Box{std::min(p.x1, q.x1), p.y0, std::max(p.x0, q.x0), p.y1}
+                                     : Box{p.x0, std::min(p.y1, q.y1), p.x1, std::max(p.y0, q.y0)};
+          bool bridged = false;  // a third frame's line stands in the gap: the two lines meet it
+          for (const Frame& h : frames)
+            if (&h != &f && &h != &g && h.dialog == f.dialog)
+              for (const FramePiece& piece : h.pieces) bridged = bridged || Meet(piece.box, between);
+          if (!bridged)
+            faults.add(stop, f.name + " " + SideName(a) + " side and " + g.name + " " + SideName(b) + " side split",
+                       "one line in two pieces, " + std::to_string(gap) + " pixels apart at " + Show(between));
+        }
+    }
+  }
+}
+
+// ---- background grids
+
+// Rewrites a picture in place as marks of its tiling, and back when it ends: its first column one colour, its
+// first row another, their corner a third and the rest a fourth, so that every copy of it on the screen shows
+// where its tiles begin. A picture whose colour table is too short for four colours is left as it is.
+class TileMarks {
+ public:
+  static constexpr u16 kRest = 0x0841, kColumn = 0xF81F, kRow = 0x07FF, kCorner = 0xFFE0;
+
+  explicit TileMarks(const SImage* picture) : image_(const_cast<SImage*>(picture)) {
+    const SImage& im = *image_;
+    const bool blocks = im.format != kImagePalette8;
+    if (im.MaxIndex() < 3 || (blocks && (im.width < 2 || im.height < 2))) return;
+    u8* pixels = const_cast<u8*>(im.Pixels());
+    u16* table = const_cast<u16*>(im.GetPalette());
+    pixels_.assign(pixels, pixels + SImage::PixelBytes(im.format, im.width, im.height));
+    table_.assign(table, table + (blocks ? 16 : 4));
+    // Index 0 the rest, 1 the first column, 2 the first row, 3 their corner.
+    const i32 stride = im.IndexStride();
+    auto put = [&](i32 i, i32 j, u16 index) {
+      if (im.format == kImageBlock16) {
+        std::memcpy(pixels + 2 * (j * stride + i), &index, 2);
+      } else {
+        pixels[j * stride + i] = u8(index);
+      }
+    };
+    const i32 columns = blocks ? im.width / 2 : im.width, rows = blocks ? im.height / 2 : im.height;
+    for (i32 j = 0; j < rows; ++j)
+      for (i32 i = 0; i < columns; ++i) put(i, j, u16((i == 0 ? 1 : 0) + (j == 0 ? 2 : 0)));
+    if (blocks) {
+      // A block's four pixels: (0, 0), (1, 0), (0, 1), (1, 1).
+      const u16 marks[16] = {kRest, kRest, kRest, kRest, kColumn, kRest, kColumn, kRest,
+                             kRow,  kRow,  kRest, kRest, kCorner, kRow,  kColumn, kRest};
+      std::memcpy(table, marks, sizeof marks);
+    } else {
+      const u16 marks[4] = {kRest, kColumn, kRow, kCorner};
+      std::memcpy(table, marks, sizeof marks);
+    }
+    marked_ = true;
+  }
+  ~TileMarks() {
+    if (!marked_) return;
+    std::memcpy(const_cast<u8*>(image_->Pixels()), pixels_.data(), pixels_.size());
+    std::memcpy(const_cast<u16*>(image_->GetPalette()), table_.data(), 2 * table_.size());
+  }
+  TileMarks(const TileMarks&) = delete;
+  TileMarks& operator=(const TileMarks&) = delete;
+  bool marked() const { return marked_; }
+
+ private:
+  SImage* image_;
+  std::vector<u8> pixels_;
+  std::vector<u16> table_;
+  bool marked_ = false;
+};
+
+// The pictures the stop tiles as backgrounds: the dialogs', and those of their text boxes, lists and fills.
+std::set<const SImage*> Backgrounds(const GameHarness& game) {
+  std::set<const SImage*> out;
+  for (const SDialog* d : ScreenTour::dialogs(game))
+    if (d->drawBackground && d->backgroundPicture) out.insert(d->backgroundPicture);
+  for (const ScreenTour::Shown& s : ScreenTour::shownControls(game)) {
+    if (const auto* t = dynamic_cast<const SDialogTextCtrl*>(s.control);
+        t && t->drawBackground && t->background && t->background->image)
+      out.insert(t->background->image);
+    if (const auto* l = dynamic_cast<const SDialogListCtrl*>(s.control); l && l->drawBackground && l->backgroundPicture)
+      out.insert(l->backgroundPicture);
+    if (const auto* f = dynamic_cast<const SFillBmpCtrl*>(s.control); f && f->tileMode && f->picture)
+      out.insert(f->picture);
+  }
+  return out;
+}
+
+// Each background marked in turn: within each dialog its copies begin their columns at one x and their rows
+// at one y, modulo the picture's size.
+void JudgeGrids(GameHarness& game, const std::string& stop, Faults& faults) {
+  const std::vector<SDialog*> dialogs = ScreenTour::dialogs(game);
+  for (const SImage* picture : Backgrounds(game)) {
+    RepaintWhole(game);
+    const std::vector<u16> before = game.panel().pixels;
+    {
+      TileMarks marks(picture);
+      if (!marks.marked()) continue;
+      RepaintWhole(game);
+    }
+    const Os::Panel& panel = game.panel();
+    // Per dialog: how many pixels begin a column at each x, and a row at each y (modulo the picture's size).
+    std::map<size_t, std::map<i32, i32>> columns, rows;
+    std::map<size_t, std::map<i32, Box>> columnsAt;
+    for (i32 y = 0; y < panel.height; ++y)
+      for (i32 x = 0; x < panel.width; ++x) {
+        const u16 c = panel.At(x, y);
+        if (c == before[size_t(y) * size_t(panel.width) + size_t(x)]) continue;
+        const size_t d = DialogAt(dialogs, x, y);
+        if (c == TileMarks::kColumn || c == TileMarks::kCorner) {
+          const i32 phase = x % picture->width;
+          ++columns[d][phase];
+          Box& b = columnsAt[d].try_emplace(phase, Box{x, y, x + 1, y + 1}).first->second;
+          b = {std::min(b.x0, x), std::min(b.y0, y), std::max(b.x1, x + 1), std::max(b.y1, y + 1)};
+        }
+        if (c == TileMarks::kRow || c == TileMarks::kCorner) ++rows[d][y % picture->height];
+      }
+    RepaintWhole(game);
+    for (size_t d = 0; d < dialogs.size(); ++d) {
+      if (columns[d].size() < 2 && rows[d].size() < 2) continue;
+      std::ostringstream detail;
+      detail << "tiles begin their columns at x mod " << picture->width << " =";
+      for (const auto& [phase, count] : columns[d]) detail << " " << phase << " (" << Show(columnsAt[d][phase]) << ")";
+      detail << ", their rows at y mod " << picture->height << " =";
+      for (const auto& [phase, count] : rows[d]) detail << " " << phase;
+      faults.add(stop,
+                 GameHarness::className(typeid(*dialogs[d])) + " background " + std::to_string(picture->width) + "x" +
+                     std::to_string(picture->height) + " on several grids",
+                 detail.str());
+    }
+  }
+}
+
+// ---- small controls beside their neighbours
+
+// How far a list's page arrow may stand from the list's box (its rectangle and the frame it draws around it):
+// clear of it, and no further than a few pixels.
+constexpr i32 kArrowGapMin = 1, kArrowGapMax = 6;
+// How far a value's arrow may stand above or below the middle of its row's text.
+constexpr i32 kLevel = 2;
+
+bool UsesSet(const SButtonCtrl& b, SGameCore& core, u32 slot) {
+  return b.pictures && b.pictures == core.PictureSet(slot);
+}
+
+// The box a list shows as its own: its rectangle, with the frame it draws 3 pixels outside.
+Box ListBox(const SDialogListCtrl& list) {
+  const Box box = RectOf(list);
+  return list.framed
+             ? Box{box.x0 - SCtrl::kReach, box.y0 - SCtrl::kReach, box.x1 + SCtrl::kReach, box.y1 + SCtrl::kReach}
+             : box;
+}
+
+// Whether the page arrow stands beside the list on its own: nothing else of the dialog on its row between
+// them, and no frame of the dialog holding the two alone (a framed list box, whose arrows stand in its frame's
+// margin).
+bool StandsBeside(const SDialogListCtrl& list, const SButtonCtrl& arrow, const std::vector<ScreenTour::Shown>& shown) {
+  const Box l = RectOf(list), a = RectOf(arrow);
+  auto part = [&](const SCtrl* c) {  // the list's own box: the list, its arrows, fills and frames
+    return c == &list || dynamic_cast<const SButtonCtrl*>(c) || dynamic_cast<const SBorderCtrl*>(c) ||
+           dynamic_cast<const SFillBmpCtrl*>(c) || dynamic_cast<const SFillColorCtrl*>(c);
+  };
+  for (const ScreenTour::Shown& s : shown) {
+    if (s.dialog != list.owner || part(s.control)) continue;
+    const Box c = RectOf(*s.control);
+    if (c.x0 >= l.x1 && c.x1 <= a.x0 && c.y0 < a.y1 && a.y0 < c.y1) return false;
+  }
+  for (const ScreenTour::Shown& f : shown) {
+    const auto* frame = dynamic_cast<const SBorderCtrl*>(f.control);
+    if (!frame || f.dialog != list.owner) continue;
+    const Box inside = RectOf(*frame);
+    auto within = [&](const Box& b) {
+      return b.x0 >= inside.x0 && b.y0 >= inside.y0 && b.x1 <= inside.x1 && b.y1 <= inside.y1;
+    };
+    if (!within(l) || !within(a)) continue;
+    bool alone = true;
+    for (const ScreenTour::Shown& s : shown)
+      alone = alone && (s.dialog != list.owner || part(s.control) || !within(RectOf(*s.control)));
+    if (alone) return false;
+  }
+  return true;
+}
+
+void JudgePlaces(GameHarness& game, const std::string& stop, Faults& faults) {
+  TextRecord texts(game);
+  RepaintWhole(game);
+  SGameCore& core = game.core();
+  // The texts of the screen, then how far below a line's top each font's capitals lie (a capital drawn in it
+  // off the screen's paint, which the next repaint covers).
+  const std::vector<TextRecord::Text> rowTexts = texts.texts();
+  std::map<i32, i32> capMiddles;
+  auto capMiddle = [&](i32 font) {
+    if (!capMiddles.count(font)) {
+      texts.clear();
+      game.core().font->Select(font, 0xFFFFFF, 0);
+      game.core().font->DrawText(0, 0, 200, 100, "H", 1);
+      const TextRecord::Text* h = texts.texts().empty() ? nullptr : &texts.texts().back();
+      capMiddles[font] = h ? (h->inkTop + h->inkBottom) / 2 - h->top : 0;
+    }
+    return capMiddles[font];
+  };
+  const std::vector<ScreenTour::Shown> shown = ScreenTour::shownControls(game);
+  for (const ScreenTour::Shown& s : shown) {
+    const auto* arrow = dynamic_cast<const SButtonCtrl*>(s.control);
+    if (!arrow) continue;
+    const std::string dialogName = GameHarness::className(typeid(*s.dialog));
+    const Box at = DrawnOf(*arrow);
+    // A list's page arrow beside it: the nearest list on its left whose rows it stands beside.
+    if (UsesSet(*arrow, core, 60) || UsesSet(*arrow, core, 62)) {
+      const SDialogListCtrl* list = nullptr;
+      for (const ScreenTour::Shown& t : shown) {
+        const auto* l = dynamic_cast<const SDialogListCtrl*>(t.control);
+        const i32 middle = (at.y0 + at.y1) / 2;
+        if (!l || t.dialog != s.dialog || l->left + l->width > at.x0 || middle < l->top || middle >= l->top + l->height)
+          continue;
+        if (!list || l->left + l->width > list->left + list->width) list = l;
+      }
+      if (!list || !StandsBeside(*list, *arrow, shown)) continue;
+      const Box box = ListBox(*list);
+      const i32 gap = at.x0 - box.x1;
+      if (gap < kArrowGapMin || gap > kArrowGapMax)
+        faults.add(
+            stop, dialogName + " list arrow " + Name(*arrow),
+            "drawn at " + Show(at) + ", " + std::to_string(gap) + " pixels from " + Name(*list) + " at " + Show(box));
+    }
+    // A value's arrow, level with the value it changes: the text placed nearest it on its row, after a
+    // decrease and before an increase.
+    if (const bool decrease = UsesSet(*arrow, core, 449); decrease || UsesSet(*arrow, core, 451)) {
+      const TextRecord::Text* nearest = nullptr;
+      i32 distance = 0;
+      for (const TextRecord::Text& t : rowTexts) {
+        if (t.dialog != s.dialog || t.cy + t.ch <= at.y0 || t.cy >= at.y1) continue;
+        const i32 d = decrease ? t.cx - at.x1 : at.x0 - (t.cx + t.cw);
+        if (d >= -SCtrl::kReach && (!nearest || d < distance)) nearest = &t, distance = d;
+      }
+      if (!nearest) continue;
+      const i32 textMiddle = nearest->top + capMiddle(nearest->font), arrowMiddle = (at.y0 + at.y1) / 2;
+      if (std::abs(textMiddle - arrowMiddle) > kLevel)
+        faults.add(stop, dialogName + " value arrow " + Name(*arrow),
+                   "middle at y " + std::to_string(arrowMiddle) + ", the capitals of its row's text \"" +
+                       nearest->text + "\" around y " + std::to_string(textMiddle));
+    }
+  }
+  // The map's view button (the one shown) stands as high as its close button.
+  const SButtonCtrl* close = nullptr;
+  std::vector<const SButtonCtrl*> views;
+  for (const ScreenTour::Shown& s : shown)
+    if (const auto* b = dynamic_cast<const SButtonCtrl*>(s.control);
+        b && GameHarness::className(typeid(*s.dialog)) == "SDialogGameMap") {
+      if (b->id == 48) close = b;
+      if (b->id == 49 || b->id == 50) views.push_back(b);
+    }
+  for (const SButtonCtrl* view : views)
+    if (close && (DrawnOf(*view).y0 != DrawnOf(*close).y0 || DrawnOf(*view).y1 != DrawnOf(*close).y1))
+      faults.add(stop, "SDialogGameMap " + Name(*view) + " beside " + Name(*close),
+                 "drawn at " + Show(DrawnOf(*view)) + ", the close button at " + Show(DrawnOf(*close)));
+}
+
+// ---- titles
+
+// The option screens' title (control 16) centred on the screen, a space clear of every button of the screen,
+// those shown only with a page to turn too.
+void JudgeTitle(GameHarness& game, const std::string& stop, Faults& faults) {
+  TextRecord texts(game);
+  RepaintWhole(game);
+  SDialog& screen = *ScreenTour::dialogs(game).back();
+  const i32 width = game.core().display->Width();
+  SFont& font = *game.core().font;
+  for (const TextRecord::Text& t : texts.texts()) {
+    if (t.controlId != 16 || t.dialog != &screen || t.inkRight <= t.inkLeft) continue;
+    if (std::abs(t.inkLeft + t.inkRight - width) > 2)
+      faults.add(stop, "title",
+                 "\"" + t.text + "\" drawn " + std::to_string(t.inkLeft) + "-" + std::to_string(t.inkRight) +
+                     " on a screen " + std::to_string(width) + " wide");
+    font.Select(t.font, 0, 0);
+    i32 spaced = 0, close = 0, lines = 0;
+    font.MeasureText("a a", 10000, &spaced, &lines);
+    font.MeasureText("aa", 10000, &close, &lines);
+    const i32 space = spaced - close;
+    for (u32 i = 0; i < screen.controls.Count(); ++i) {
+      const auto* b = dynamic_cast<const SButtonCtrl*>(screen.controls.At(i));
+      if (!b || !b->width || !b->height) continue;
+      const Box ink{t.inkLeft - space, t.inkTop, t.inkRight + space, t.inkBottom};
+      if (Meet(ink, DrawnOf(*b)))
+        faults.add(stop, "title beside " + Name(*b),
+                   "\"" + t.text + "\" drawn " + std::to_string(t.inkLeft) + "-" + std::to_string(t.inkRight) +
+                       ", the button at " + Show(DrawnOf(*b)));
+    }
+  }
+}
+
+// ---- the tables
+
+using Judge = void (*)(GameHarness&, const std::string&, Faults&);
+
+void Tour(i32 mode, const std::string& only, Judge judge) {
+  ScreenTour tour(mode);
+  tour.seasoned();
+  tour.only(only);
+  Faults faults(mode);
+  const std::vector<std::string> missed =
+      tour.run([&](const std::string& stop, GameHarness& game) { judge(game, stop, faults); });
+  EXPECT_EQ(missed, std::vector<std::string>{}) << "mode " << mode;
+}
+
+class LayoutFrames : public testing::TestWithParam<i32> {};
+
+TEST_P(LayoutFrames, FrameSidesShowWholeAndNeverOverAnotherFrame) { Tour(GetParam(), "", JudgeFrames); }
+
+TEST_P(LayoutFrames, EachScreenTilesItsBackgroundOnOneGrid) { Tour(GetParam(), "", JudgeGrids); }
+
+TEST_P(LayoutFrames, ArrowsAndButtonsStandWithTheirNeighbours) { Tour(GetParam(), "", JudgePlaces); }
+
+TEST_P(LayoutFrames, OptionTitlesStandCentredOnTheScreen) {
+  for (const char* stop : {"screen/settings", "screen/add-worlds"}) Tour(GetParam(), stop, JudgeTitle);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDeviceMode, LayoutFrames, testing::ValuesIn(GameHarness::deviceModes()),
+                         [](const testing::TestParamInfo<i32>& p) { return "mode" + std::to_string(p.param); });
+
+}  // namespace
