@@ -66,19 +66,11 @@ size_t DialogAt(const std::vector<SDialog*>& dialogs, i32 x, i32 y) {
   return 0;
 }
 
-// Faults that another change of the sample layouts mends (the 240x240 card game lays out its message frame
-// anew, off the portraits): left out so that these tables stay whole until it lands. Delete an entry once
-// the tables pass without it.
-constexpr const char* kMendedElsewhere[] = {"8 SStateCard SBorderCtrl 132 "};
-
 // Names each fault once per mode and screen (the same dialog's fault seen from several stops is one).
 class Faults {
  public:
   explicit Faults(i32 mode) : mode_(mode) {}
   void add(const std::string& stop, const std::string& key, const std::string& detail) {
-    const std::string named = std::to_string(mode_) + " " + key;
-    for (const char* elsewhere : kMendedElsewhere)
-      if (named.rfind(elsewhere, 0) == 0) return;
     if (seen_.insert(key).second) ADD_FAILURE() << mode_ << " " << stop << " " << key << ": " << detail;
   }
 
