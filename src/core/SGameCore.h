@@ -142,7 +142,8 @@ class SGameCore : public SDisplayHost {
   // bottom-right; the corners' sizes fix the borders, and an inner size below 0 counts as 0. Keyed draws
   // with the colour key. An empty slot draws nothing and counts as 0 x 0.
   // DrawPanel9: the sides chosen by `sides` (1 top, 2 left, 4 bottom, 8 right), each as its corners and
-  // its tiled edge, never the centre; bit 128 first fills the inner area with the colour (0x00BBGGRR).
+  // its tiled edge, never the centre; bit 128 first fills the inner area with the colour (0x00BBGGRR), and
+  // with bit 64 too the fill runs out to the rectangle's edge where no side is drawn.
   void DrawPanel9(SImageEntry* const* set, u32 keyed, i32 x, i32 y, i32 width, i32 height, u32 sides, u32 colour);
   // DrawPanel3V: a horizontal bar of three pieces: left cap, tiled middle, right cap.
   void DrawPanel3V(SImageEntry* const* set, u32 keyed, i32 x, i32 y, i32 width, i32 height);

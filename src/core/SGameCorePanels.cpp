@@ -89,7 +89,15 @@ void SGameCore::DrawPanel9(SImageEntry* const* set, u32 keyed, i32 x, i32 y, i32
   if (!display || !set) return;
   const NineSet p(set, width, height);
   PanelPainter paint(display, keyed);
-  if (sides & 128) display->FillRect(x + p.tl.w, y + p.tl.h, p.innerW, p.innerH, MakeColor565(colour));
+  if (sides & 128) {
+    // With bit 64 the fill runs out to the rectangle's edge on every side left undrawn (a panel open at the
+    // screen's edge); otherwise it keeps inside the corners.
+    const bool open = (sides & 64) != 0;
+    const i32 x0 = open && !(sides & 2) ? x : x + p.tl.w, y0 = open && !(sides & 1) ? y : y + p.tl.h;
+    const i32 x1 = open && !(sides & 8) ? x + width : x + p.tl.w + p.innerW;
+    const i32 y1 = open && !(sides & 4) ? y + height : y + p.tl.h + p.innerH;
+    display->FillRect(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0), MakeColor565(colour));
+  }
   const i32 xr = x + width - p.tr.w, yb = y + height - p.bl.h;
   if (sides & 1) {
     paint.Whole(p.tl, x, y);

@@ -14,9 +14,10 @@ namespace {
 bool IsSecondButtonSetMode(i32 mode) { return mode == 3 || mode == 5 || mode == 7 || mode == 8; }
 bool IsFrameStyle4Mode(i32 mode) { return mode == 2 || mode == 3 || mode == 5 || mode == 7 || mode == 8; }
 
-// A frame style: its low bits the sides drawn, bit 128 a filled inside.
+// A frame style: its low bits the sides drawn, bit 128 a filled inside, bit 64 a fill that runs out to the
+// sides not drawn.
 void SetFrameStyle(SBorderCtrl& frame, SImageEntry* const* set, u32 style) {
-  frame.SetFrame(set, (style & 128) ? 1 : 0, 0, style & 15);
+  frame.SetFrame(set, (style & 128) ? 1 : 0, 0, style & 79);
 }
 
 // The slot of the n-th button set of a run of sets of three (up, down, disabled).
@@ -211,7 +212,9 @@ void SStateInventory::BuildCommonControls() {
   if (AddLayoutControl(&pageFrame, kPageFrameId))
     SetFrameStyle(pageFrame, InventoryPicture::Border(core, compact ? 'S' : 'L'), 15);
   if (AddLayoutControl(&goldFrame, kGoldFrameId)) {
-    const u32 style = IsSecondButtonSetMode(mode) || mode == 2 ? 130 : (large || mode == 16) ? 133 : 129;
+    // Where the panel stands at the screen's edge (the bottom of the handhelds' pages, the right of the large
+    // ones), its fill runs out to the sides it does not draw, so that the gold and pack text has the whole room.
+    const u32 style = IsSecondButtonSetMode(mode) || mode == 2 ? 194 : large ? 197 : mode == 16 ? 133 : 129;
     SetFrameStyle(goldFrame, InventoryPicture::Border(core, large ? 'L' : 'S'), style);
   }
   if (AddLayoutControl(&tabFrame, kTabFrameId))

@@ -1,6 +1,7 @@
 // The sample world's screen layouts: every screen of the game has a variant for every display mode a
 // device runs, holding every control its screen or dialog places, inside the screen (a panel open at its edge
-// running past it by a frame's side at most); the skills page groups its skills under their own headings.
+// included: its fill runs out to the edge, its frame stays inside); the skills page groups its skills under their
+// own headings.
 #include "core/SLayoutTable.h"
 #include "foundation/SDatabase.h"
 #include "platform/hal/DisplayModes.h"
@@ -30,18 +31,12 @@ std::vector<u16> Join(std::initializer_list<std::vector<u16>> parts) {
   return out;
 }
 
-// A screen's controls; a layout may leave out a frame where the screen has no room for its line, and may let a
-// filled panel open at the screen's edge run past it by the side it does not draw, so that its fill reaches the
-// edge (the pack's gold panel).
+// A screen's controls; a layout may leave out a frame where the screen has no room for its line.
 struct Screen {
   u16 id;
   std::vector<u16> controls;
   std::vector<std::pair<i32, u16>> absent = {};  // (mode, control)
-  std::vector<u16> open = {};
 };
-
-// How far a panel open at the screen's edge may run past it: the widest side of a frame set.
-constexpr u32 kOpenSide = 8;
 
 std::vector<Screen> Screens() {
   const std::vector<u16> inventory = Join({{19, 293, 294, 22, 324, 329, 330}, Span(325, 328)});
@@ -88,20 +83,17 @@ std::vector<Screen> Screens() {
       {31, {19, 302, 40, 303, 304, 25}},
       {32, {19, 302, 40, 303, 304, 25}},
       {33,
-       Join({inventory, {557, 305, 562, 274, 308, 322, 323, 321, 331, 332, 320, 319, 306, 307, 309}, Span(310, 318)}),
-       {},
-       {294}},
-      {34, Join({inventory, Span(333, 348)}), {}, {294}},
-      {35, Join({inventory, {349, 566, 350, 215, 216, 217, 351, 352, 241, 242, 207, 353}, Span(208, 214)}), {}, {294}},
+       Join({inventory, {557, 305, 562, 274, 308, 322, 323, 321, 331, 332, 320, 319, 306, 307, 309}, Span(310, 318)})},
+      {34, Join({inventory, Span(333, 348)})},
+      {35, Join({inventory, {349, 566, 350, 215, 216, 217, 351, 352, 241, 242, 207, 353}, Span(208, 214)})},
       {36,
        Join({sheet, {142, 143, 400, 563, 401, 410, 411, 557}, Span(365, 399), Span(402, 409)}),
-       {{10, 557}, {8, 400}},
-       {294}},
-      {37, Join({sheet, {564, 565, 452, 453, 474, 557}, skillRows}), {{10, 557}}, {294}},
+       {{10, 557}, {8, 400}}},
+      {37, Join({sheet, {564, 565, 452, 453, 474, 557}, skillRows}), {{10, 557}}},
       {38, Join({{19, 476, 497, 493, 494, 226, 25, 26}, Span(477, 492)})},
-      {39, Join({sheet, Span(498, 510), {557}}), {{10, 557}}, {294}},
-      {40, Join({sheet, Span(511, 519), {557}}), {{10, 557}}, {294}},
-      {41, Join({sheet, Span(520, 528), {557}}), {{10, 557}}, {294}},
+      {39, Join({sheet, Span(498, 510), {557}}), {{10, 557}}},
+      {40, Join({sheet, Span(511, 519), {557}}), {{10, 557}}},
+      {41, Join({sheet, Span(520, 528), {557}}), {{10, 557}}},
       {42, {19, 293, 305, 562, 292, 288, 289, 274, 322, 320, 319, 531, 529, 530, 532, 533, 294, 22}},
       {43, Join({{550, 534, 721, 535, 36, 544, 545, 549, 548}, Span(536, 543), Span(546, 547)})},
       {46,
@@ -161,11 +153,10 @@ TEST(Layouts, EveryScreenHasEveryControlOnEveryDeviceMode) {
         const SLayoutItem* item = table.GetItem(screen.id, mode, id);
         EXPECT_EQ(item == nullptr, absent) << "screen " << screen.id << " mode " << mode << " control " << id;
         if (!item) continue;
-        const u32 past = std::count(screen.open.begin(), screen.open.end(), id) ? kOpenSide : 0;
         EXPECT_LT(item->x, w) << "screen " << screen.id << " mode " << mode << " control " << id;
         EXPECT_LT(item->y, h) << "screen " << screen.id << " mode " << mode << " control " << id;
-        EXPECT_LE(item->x + item->w, w + past) << "screen " << screen.id << " mode " << mode << " control " << id;
-        EXPECT_LE(item->y + item->h, h + past) << "screen " << screen.id << " mode " << mode << " control " << id;
+        EXPECT_LE(item->x + item->w, w) << "screen " << screen.id << " mode " << mode << " control " << id;
+        EXPECT_LE(item->y + item->h, h) << "screen " << screen.id << " mode " << mode << " control " << id;
       }
     }
   }

@@ -84,7 +84,8 @@ constexpr i32 kPlaceSlack = 2;
 
 using Box = FrameBox;
 
-// The area a filled frame paints, as SGameCore::DrawPanel9 fills it: inside its corners, whichever sides it draws.
+// The area a filled frame paints, as SGameCore::DrawPanel9 fills it: inside its corners, whichever sides it draws,
+// or, with the open fill (sides bit 64), out to the rectangle's edge where it draws no side.
 bool FillOf(const SBorderCtrl& frame, Box& out) {
   if (!frame.fill || !frame.frameSet) return false;
   const auto [tlw, tlh] = FrameCorner(frame, 0);
@@ -92,6 +93,12 @@ bool FillOf(const SBorderCtrl& frame, Box& out) {
   const auto [trw, trh] = FrameCorner(frame, 6);
   out = {frame.left + tlw, frame.top + tlh, frame.left + std::max(tlw, frame.width - trw),
          frame.top + std::max(tlh, frame.height - blh)};
+  if (frame.sides & 64) {
+    if (!(frame.sides & 2)) out.x0 = frame.left;
+    if (!(frame.sides & 1)) out.y0 = frame.top;
+    if (!(frame.sides & 8)) out.x1 = frame.left + frame.width;
+    if (!(frame.sides & 4)) out.y1 = frame.top + frame.height;
+  }
   return out.x1 > out.x0 && out.y1 > out.y0;
 }
 
@@ -526,11 +533,11 @@ TEST(TextFit, APictureFloatingInItsPlaceIsNamed) {
   }
 }
 
-// The judge of texts on filled frames, on the pack's gold panel at 240x320: its frame draws its left line only, so
-// the fill's right edge meets the stone. A text whose glyphs end two pixels inside that edge passes; one pixel
-// further right it is named.
+// The judge of texts on filled frames, on the pack's gold panel at 320x240: its frame draws its top line only and
+// fills inside its corners, so the fill's right edge meets the stone. A text whose glyphs end two pixels inside
+// that edge passes; one pixel further right it is named.
 TEST(TextFit, ATextLeavingAFillIsNamed) {
-  GameHarness::Options options;
+  GameHarness::Options options = GameHarness::forMode(6);
   options.newGame = true;
   GameHarness game(options);
   ASSERT_TRUE(game.boot()) << game.startError();

@@ -98,5 +98,5 @@ class SBorderCtrl : public SCtrl {
   u32 fill = 0;
   u32 keyed = 0;
   u32 fillColour = 0;
-  u32 sides = 0;  // 1 top, 2 left, 4 bottom, 8 right
+  u32 sides = 0;  // 1 top, 2 left, 4 bottom, 8 right; 64 a fill that runs out to the sides not drawn
 };
