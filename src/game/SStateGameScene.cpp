@@ -614,9 +614,9 @@ void SStateGame::AnimateMonsterSprites(bool idle, bool attack) {
         if (attack && m->poisonShown) {
           touched = true;
           if (--m->poisonShown == 0) {
-            if (record && (m->flags & 32) && !(m->flags & 64)) {
+            if (record && (m->flags & SMapMonster::kWindUp) && !(m->flags & SMapMonster::kStroke)) {
               // The stroke begins: the monster's act.
-              m->flags = u8((m->flags & 31) | 64);
+              m->flags = u8((m->flags & 31) | SMapMonster::kStroke);
               m->poisonShown = 5;
               if (SMapArea* area = window.BlockArea(x, y)) m->monster->Act(*this, *area, *m);
             } else {

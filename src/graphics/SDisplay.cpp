@@ -327,17 +327,11 @@ void SDisplay::DrawImageRotated(const SImage* image, i32 x, i32 y, i32 degrees) 
 }
 
 void SDisplay::TileImageKeyed(i32 x, i32 y, i32 w, i32 h, const SImage* image) {
-  SBlitSource s;
-  if (!Source(image, nullptr, 0, s)) return;
-  Touch();
-  SDraw2D::TileImage(target_, x - clipX_, y - clipY_, s, w, h, true);
+  TileImageOnGrid(x, y, w, h, image, x, y, true);
 }
 
 void SDisplay::TileImage(i32 x, i32 y, i32 w, i32 h, const SImage* image) {
-  SBlitSource s;
-  if (!Source(image, nullptr, 0, s)) return;
-  Touch();
-  SDraw2D::TileImage(target_, x - clipX_, y - clipY_, s, w, h, false);
+  TileImageOnGrid(x, y, w, h, image, x, y, false);
 }
 
 void SDisplay::TileImageOnGrid(i32 x, i32 y, i32 w, i32 h, const SImage* image, i32 originX, i32 originY, bool keyed) {

@@ -83,25 +83,10 @@ inline bool FramePieceColour(const FramePiece& piece, bool keyed, i32 x, i32 y, 
   return !(keyed && colour == kColorKey565);
 }
 
-// The pieces a frame draws: the corners whole, the edges between them, on the sides it draws.
+// The boxes of the pieces a frame draws: the corners whole, the edges between them, on the sides it draws.
 inline std::vector<FrameBox> FramePieces(const SBorderCtrl& frame) {
   std::vector<FrameBox> out;
-  if (!frame.frameSet) return out;
-  const auto [tlw, tlh] = FrameCorner(frame, 0);
-  const auto [blw, blh] = FrameCorner(frame, 2);
-  const auto [trw, trh] = FrameCorner(frame, 6);
-  const auto [brw, brh] = FrameCorner(frame, 8);
-  const i32 x = frame.left, y = frame.top, w = frame.width, h = frame.height;
-  const i32 innerW = std::max(0, w - tlw - trw), innerH = std::max(0, h - tlh - blh);
-  const i32 xr = x + w - trw, yb = y + h - blh;
-  auto add = [&](i32 bx, i32 by, i32 bw, i32 bh) {
-    if (bw > 0 && bh > 0) out.push_back({bx, by, bx + bw, by + bh});
-  };
-  const u32 sides = frame.sides;
-  if (sides & 1) add(x, y, tlw, tlh), add(x + tlw, y, innerW, tlh), add(xr, y, trw, trh);
-  if (sides & 4) add(x, yb, blw, blh), add(x + tlw, yb, innerW, blh), add(xr, yb, brw, brh);
-  if (sides & 2) add(x, y, tlw, tlh), add(x, y + tlh, tlw, innerH), add(x, yb, blw, blh);
-  if (sides & 8) add(xr, y, trw, trh), add(xr, y + tlh, trw, innerH), add(xr, yb, brw, brh);
+  for (const FramePiece& piece : FramePiecesDrawn(frame)) out.push_back(piece.box);
   return out;
 }
 
