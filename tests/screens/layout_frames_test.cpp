@@ -95,8 +95,8 @@ std::vector<Frame> FramesOf(const std::vector<SDialog*>& dialogs, const std::vec
   for (size_t i = 0; i < shown.size(); ++i) {
     const size_t dialog = size_t(std::find(dialogs.begin(), dialogs.end(), shown[i].dialog) - dialogs.begin());
     const SCtrl& c = *shown[i].control;
-    const std::string name =
-        GameHarness::className(typeid(*shown[i].dialog)) + " " + Name(c) + " at " + Show(RectOf(c));
+    const SDialog& owner = *shown[i].dialog;
+    const std::string name = GameHarness::className(typeid(owner)) + " " + Name(c) + " at " + Show(RectOf(c));
     if (const auto* f = dynamic_cast<const SBorderCtrl*>(&c); f && f->frameSet && (f->sides & 15))
       out.push_back({dialog, i, FramePiecesDrawn(*f), f->keyed != 0, name});
     if (const auto* g = dynamic_cast<const SItemsCtrl*>(&c); g && g->gridPictures && (g->borderSides & 15))
@@ -369,8 +369,9 @@ void JudgeGrids(GameHarness& game, const std::string& stop, Faults& faults) {
       for (const auto& [phase, count] : columns[d]) detail << " " << phase << " (" << Show(columnsAt[d][phase]) << ")";
       detail << ", their rows at y mod " << picture->height << " =";
       for (const auto& [phase, count] : rows[d]) detail << " " << phase;
+      const SDialog& owner = *dialogs[d];
       faults.add(stop,
-                 GameHarness::className(typeid(*dialogs[d])) + " background " + std::to_string(picture->width) + "x" +
+                 GameHarness::className(typeid(owner)) + " background " + std::to_string(picture->width) + "x" +
                      std::to_string(picture->height) + " on several grids",
                  detail.str());
     }
