@@ -239,12 +239,25 @@ TEST(EnchantOtherEntry, TheDataListsOfEachKind) {
                                                        {"bres_shaman", "Shaman"},
                                                        {"bres_wraith", "Wraith"}}));
 
-  // "Damage type" against "Undeads": data code 3, no name.
-  open(15, 1, 24);
+  // "Damage type" chosen from the kinds: the creature kinds take a data code alone, so the monster type's
+  // name goes; against "Undeads": data code 3, no name.
+  o.kinds.SelectByCode(24);
+  o.OnCommand(Other::kKinds);
   EXPECT_EQ(rig.Rows(o.data), (std::vector<std::string>{"Humanoids", "Creatures", "Undeads"}));
+  EXPECT_EQ(o.edited->sub, 1u);
+  EXPECT_EQ(o.edited->name, nullptr);
   o.data.Select(2);
   o.OnCommand(Other::kData);
   EXPECT_EQ(o.edited->sub, 3u);
+  EXPECT_EQ(o.edited->name, nullptr);
+  // An entry of that kind that comes with a name loses it too.
+  SEffect named(15);
+  named.mode = 1;
+  named.kind = 24;
+  named.sub = 2;
+  named.SetName("bres_rat");
+  o.Open(&named, 100, nullptr, 15);
+  EXPECT_EQ(o.edited->sub, 2u);
   EXPECT_EQ(o.edited->name, nullptr);
 }
 

@@ -106,6 +106,10 @@ TEST(Thumbnail, LetterBoxesTheViewInBlack) {
   std::vector<u16> wide(480 * 240, 0x4321);
   SDraw2D::MakeViewThumbnail(thumb.data(), wide.data(), 480, 480, 240);
   for (int y = 0; y < 50; ++y) EXPECT_EQ(thumb[y * 80 + 40], (y < 5 || y >= 45) ? 0 : 0x4321) << y;
+  // 480 x 234: height 39; the odd 11 rows left over split 5 above, 6 below.
+  std::vector<u16> odd(480 * 234, 0x5678);
+  SDraw2D::MakeViewThumbnail(thumb.data(), odd.data(), 480, 480, 234);
+  for (int y = 0; y < 50; ++y) EXPECT_EQ(thumb[y * 80 + 40], (y < 5 || y >= 44) ? 0 : 0x5678) << y;
 }
 
 TEST(Thumbnail, ScalesByNearestPixelWithoutHalfStep) {

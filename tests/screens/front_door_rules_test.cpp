@@ -194,22 +194,57 @@ TEST(SettingsRules, TheRowLabelsFollowTheScreen) {
 
 // ---- the additional worlds
 
-// A page holds the rows its screen gives (seven on the large landscape screen), the rest on the next.
-TEST(AddWorldsRules, APageHoldsItsScreensRowsAndTheRestGoOn) {
-  using A = SStateAddWorlds;
-  GameHarness game(GameHarness::forMode(11));
-  ASSERT_TRUE(game.boot()) << game.startError();
-  ASSERT_EQ(A::RowsPerPage(game.core().displayMode), 7u);
-  for (u32 i = 0; i < 9; ++i) {
+namespace {
+
+void AddWorlds(GameHarness& game, u32 count) {
+  for (u32 i = 0; i < count; ++i) {
     auto* world = new SAdditionalWorld;
     world->name.Assign(("World " + std::to_string(i)).c_str());
     ASSERT_TRUE(game.core().world.modules.additional.Add(world));
   }
+}
+
+}  // namespace
+
+// A page holds the rows its screen gives (seven on the large landscape screen, six on the square one), the
+// rest on the next.
+TEST(AddWorldsRules, APageHoldsItsScreensRowsAndTheRestGoOn) {
+  using A = SStateAddWorlds;
+  struct Case {
+    i32 mode;
+    u32 rows;
+  };
+  for (const Case& c : {Case{11, 7}, Case{8, 6}}) {
+    SCOPED_TRACE(c.mode);
+    GameHarness game(GameHarness::forMode(c.mode));
+    ASSERT_TRUE(game.boot()) << game.startError();
+    ASSERT_EQ(game.core().displayMode, c.mode);
+    AddWorlds(game, c.rows + 2);
+    ASSERT_TRUE(savescreens::OpenOverCurrent(game, kStateAddWorlds));
+    const std::string last = "World " + std::to_string(c.rows - 1), next = "World " + std::to_string(c.rows);
+    EXPECT_EQ(savescreens::TextOf(game, A::kNameIds[c.rows - 1]), last);
+    EXPECT_FALSE(savescreens::IsShown(game, A::kNameIds[c.rows])) << next << " waits for the next page";
+    game.tapControl(A::kNextId);
+    EXPECT_EQ(savescreens::TextOf(game, A::kNameIds[0]), next);
+    EXPECT_EQ(savescreens::TextOf(game, A::kNameIds[1]), "World " + std::to_string(c.rows + 1));
+    EXPECT_FALSE(savescreens::IsShown(game, A::kNameIds[2]));
+  }
+}
+
+// Display mode 5, which no screen runs and no layout lays out, pages by six rows too.
+TEST(AddWorldsRules, ModeFivePagesBySixRows) {
+  GameHarness game;
+  ASSERT_TRUE(game.boot()) << game.startError();
+  game.core().displayMode = 5;
+  AddWorlds(game, 8);
   ASSERT_TRUE(savescreens::OpenOverCurrent(game, kStateAddWorlds));
-  EXPECT_EQ(savescreens::TextOf(game, A::kNameIds[6]), "World 6");
-  EXPECT_FALSE(savescreens::IsShown(game, A::kNameIds[7])) << "the eighth waits for the next page";
-  game.tapControl(A::kNextId);
-  EXPECT_EQ(savescreens::TextOf(game, A::kNameIds[0]), "World 7");
-  EXPECT_EQ(savescreens::TextOf(game, A::kNameIds[1]), "World 8");
-  EXPECT_FALSE(savescreens::IsShown(game, A::kNameIds[2]));
+  auto& screen = *static_cast<SStateAddWorlds*>(game.core().states[kStateAddWorlds]);
+  EXPECT_STREQ(screen.names[5].text.CStr(), "World 5");
+  EXPECT_TRUE(screen.names[6].text.IsEmpty()) << screen.names[6].text.CStr();
+  if (game.core().BeginFrame()) {
+    screen.OnCommand(SStateAddWorlds::kNextId);
+    game.core().Present();
+  }
+  EXPECT_STREQ(screen.names[0].text.CStr(), "World 6");
+  EXPECT_STREQ(screen.names[1].text.CStr(), "World 7");
 }

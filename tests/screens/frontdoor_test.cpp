@@ -302,6 +302,22 @@ TEST(Death, AKeyOrTapInItsFirstFrameOrATapOnAPictureStays) {
   }
 }
 
+// Leaving the death screen frees its three pictures, and its button hands the menu no words: all four that
+// the screen was entered with are cleared.
+TEST(Death, LeavingFreesThePicturesAndClearsTheWords) {
+  GameHarness game;
+  ASSERT_TRUE(game.boot()) << game.startError();
+  game.setState(kStateDeath, 11, 12, 13, 14);
+  ASSERT_EQ(game.state(), kStateDeath);
+  const auto& death = *static_cast<const SStateDeath*>(game.core().states[kStateDeath]);
+  for (const SImageEntry& holder : death.holders) ASSERT_TRUE(holder.IsResident());
+  game.frame();
+  game.tapControl(SStateDeath::kButtonId);
+  ASSERT_EQ(game.state(), kStateMain);
+  for (u32 i = 0; i < 3; ++i) EXPECT_FALSE(death.holders[i].IsResident()) << "picture " << i;
+  for (u32 i = 0; i < 4; ++i) EXPECT_EQ(game.core().states[kStateMain]->params[i], 0u) << "word " << i;
+}
+
 namespace {
 
 const SStateScene& Scene(const GameHarness& game) {

@@ -1203,6 +1203,18 @@ TEST(ShopStock, TheStockLiesInTheSpeakersArea) {
 
 namespace {
 
+// The merchant's city door of the player's map, naming his shop's container 5, opened by day: waits for
+// his interior.
+testing::AssertionResult ThroughTheShopDoor(ServicesScreen& s, SMapObjectInst& door) {
+  door.containerId = 5;
+  s.state().window.minutes = 1440 + 10 * 60;
+  if (s.state().EnterService(&door, "base_merchant", s.state().window.CurrentArea(), false) != 1)
+    return testing::AssertionFailure() << "the door did not open";
+  testing::AssertionResult in = s.game.waitUntil(GameHarness::stateIs(kStateDialogInterior), 20);
+  if (in) s.game.frame();
+  return in;
+}
+
 // Through a city door into the merchant's shop by day: the interior knows the door, its "Buy/sell" reaches
 // the stock the door's object names, and "Leave" closes the door behind the player.
 TEST(ServicesDoor, ThroughACityDoorIntoTheShop) {
@@ -1210,11 +1222,7 @@ TEST(ServicesDoor, ThroughACityDoorIntoTheShop) {
   ASSERT_TRUE(s.entered);
   SMapArea* area = s.state().window.CurrentArea();
   SMapObjectInst door;
-  door.containerId = 5;
-  s.state().window.minutes = 1440 + 10 * 60;
-  ASSERT_EQ(s.state().EnterService(&door, "base_merchant", area, false), 1u);
-  ASSERT_TRUE(s.game.waitUntil(GameHarness::stateIs(kStateDialogInterior), 20));
-  s.game.frame();
+  ASSERT_TRUE(ThroughTheShopDoor(s, door));
   EXPECT_EQ(s.interior().doorFlag, 1u);
   s.Tap(SStateDialogInterior::kBuySell);
   ASSERT_TRUE(s.game.waitUntil(GameHarness::stateIs(kStateShop), 5));
@@ -1230,6 +1238,30 @@ TEST(ServicesDoor, ThroughACityDoorIntoTheShop) {
   // The shop opens by day only.
   s.state().window.minutes = 1440 + 23 * 60;
   EXPECT_EQ(s.state().EnterService(&door, "base_merchant", area, false), 0u);
+}
+
+// The interior's "Talk" hands its speaker on to the conversation: the conversation's "Buy/sell" opens the
+// shop the city door named, with that shop's own stock, as the interior's own "Buy/sell" does.
+TEST(ServicesDoor, TalkHandsTheSpeakerOnToTheConversationsBuySell) {
+  ServicesScreen s;
+  ASSERT_TRUE(s.entered);
+  const SItemContainer* shelf = s.state().window.CurrentArea()->FindContainerById(5);
+  ASSERT_NE(shelf, nullptr);
+  SMapObjectInst door;
+  ASSERT_TRUE(ThroughTheShopDoor(s, door));
+  s.Tap(SStateDialogInterior::kTalk);
+  ASSERT_TRUE(s.Opened());
+  // A person who lives in an interior gets no service buttons in the conversation: its "Buy/sell" code
+  // comes as the button would send it.
+  SStateDialog& talk = s.talk();
+  const u32 next = talk.OnCommand(SStateDialog::kBuySell);
+  ASSERT_EQ(next, u32(kStateShop));
+  s.game.setState(i32(next), talk.params[0], talk.params[1], talk.params[2], talk.params[3]);
+  ASSERT_EQ(s.game.state(), kStateShop);
+  EXPECT_EQ(s.shop().stock, shelf);
+  EXPECT_GT(s.shop().grid.SlotCount(), 0u);
+  s.Tap(SStateShop::kLeave);
+  EXPECT_TRUE(s.game.waitUntil(GameHarness::stateIs(kStateDialog), 5));
 }
 
 }  // namespace

@@ -59,6 +59,8 @@ TEST(ScriptInterpreter, RulesOfTheStream) {
       {"++ and -- as statements", "n = 0 ; n ++ ; n ++ ; -- n ;", 0, "n", "n=1"},
       {"assignment operators", "x = 7 ; x += 3 ; x -= 1 ; x *= 4 ; x /= 6 ; x %= 4 ; s = \"a\" ; s += 5 ;", 0, "x s",
        "x=2 s=\"a5\""},
+      {"! of a negative, or of a text that reads as one, is 0", "x = ! -3 ; y = ! \"-3\" ; z = ! \"0\" ;", 0, "x y z",
+       "x=0 y=0 z=1"},
       {"if takes the integer form of a string",
        "if ( \"abc\" ) { x = 1 ; } else { x = 2 ; } if ( \"7up\" ) { y = 1 ; }", 0, "x y", "x=2 y=1"},
       {"else if chains, run and skipped",

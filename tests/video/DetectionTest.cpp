@@ -147,6 +147,47 @@ TEST(VideoDetection, GameApiProbeFindsPanelLayout) {
   }
 }
 
+// What the probes leave in the description where the screen's depth or the device model decides: only a
+// 16-bit screen is probed beyond the window path; the VGA escape on model 8 is turned clockwise whatever
+// its strides read; the game API on models 2 and 3 never keeps a DRAM buffer across a swap.
+TEST(VideoDetection, DepthAndModelDecideWhatTheProbesFind) {
+  struct Case {
+    const char* label;
+    Profile profile;
+    std::vector<u32> candidates;
+    u32 orientation;
+    u32 swapEffect;
+  };
+  const auto depth = [](u32 bits) {
+    Profile p = XScaleVga();
+    p.depth = bits;
+    return p;
+  };
+  const auto on = [](const char* oem, Profile p) {
+    p.oem = oem;
+    return p;
+  };
+  constexpr u32 kUpright = Hal::ORIENTATION_NORMAL, kClockwise = Hal::ORIENTATION_ROTATE90CW;
+  constexpr u32 kNone = Hal::SWAP_NONE, kCopy = Hal::SWAP_COPY;
+  for (const Case& c : {
+           Case{"depth 24", depth(24), {1}, kUpright, kNone},
+           Case{"depth 32", depth(32), {1}, kUpright, kNone},
+           Case{"VGA, upright strides", Vga(0), {1, 9}, kUpright, kNone},
+           Case{"VGA on model 8, upright strides", on("MotoQ", Vga(0)), {1, 9}, kClockwise, kNone},
+           Case{"VGA on model 8, half-turned strides", on("MotoQ", Vga(2)), {1, 9}, kClockwise, kNone},
+           Case{"game API, DRAM buffer", Gapi(0, true), {1, 4}, kUpright, kCopy},
+           Case{"DRAM buffer on model 1", on("Compaq iPAQ H3800", Gapi(0, true)), {1, 4}, kUpright, kCopy},
+           Case{"DRAM buffer on model 2", on("Compale P6C", Gapi(0, true)), {1, 4}, kUpright, kNone},
+           Case{"DRAM buffer on model 3", on("Typhoon", Gapi(0, true)), {1, 4}, kUpright, kNone},
+       }) {
+    SCOPED_TRACE(c.label);
+    Rig rig(c.profile);
+    EXPECT_EQ(rig.Candidates(), c.candidates);
+    EXPECT_EQ(rig.Detector().description.orientation, c.orientation);
+    EXPECT_EQ(rig.Detector().description.swapEffect, c.swapEffect);
+  }
+}
+
 TEST(VideoDetection, DisplayFollowsActivation) {
   Rig rig(Gapi(0));
   Hal::DisplayParameters params{240, 320, 0, Hal::SWAP_COPY};
