@@ -9,6 +9,7 @@
 #include "platform/hal/DisplayModes.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -103,6 +104,9 @@ int Usage(const std::string& problem) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A reader of stdout or stderr that has gone (a launcher's closed log, `duskmire 2>&1 | head -0`) costs
+  // only the lines written to it: the write fails, and the game goes on to its end and its save.
+  std::signal(SIGPIPE, SIG_IGN);
   Os::BackendOptions options;
   std::string backend = "sdl", data, registry;
   bool headlessOnly = false, newGame = false;

@@ -17,17 +17,17 @@ void Say(const std::string& line);
 // silent about.
 void Warn(const std::string& text);
 
-// A message loop that has not looked for an end signal this long is taken to be stuck.
+// An end signal left waiting this long, untaken while the process ran, tells of a stuck message loop.
 inline constexpr unsigned kStuckLoopMs = 3000;
 
 // The signals that ask the program to end (SIGTERM, SIGINT, SIGHUP). From CatchEndSignals on, a signal is
 // only noted, for the message loop to take (there is nobody to answer a question then). Once it is taken
 // the program is ending: further end signals are held, so that its save and its status are whole. Before
-// that, a repeated signal while the loop has not looked for stuckMs ends the process at once, as it would
-// have without this; signals back to back to a loop that looks are one request.
+// that, a repeated signal ends the process at once when the one noted first has waited stuckMs while the
+// process ran (time stopped, SIGSTOP or Ctrl+Z, does not count); signals back to back to a loop that looks
+// are one request.
 void CatchEndSignals(unsigned stuckMs = kStuckLoopMs);
 // The signal noted and not taken yet, 0 when none; taking it clears it, and a nonzero one begins the end.
-// Every call is a look of the message loop.
 int TakeEndSignal();
 
 }  // namespace Os

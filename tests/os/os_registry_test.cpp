@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -142,8 +144,8 @@ TEST_F(HostRegistryTest, WritesOncePerBatchAndNotWhenUnchanged) {
   Os::InstallFiles(nullptr);
 }
 
-// Lines that would not read back as written are passed over and the rest kept; what cannot be read back
-// is never written.
+// Lines that would not read back as written are passed over and the rest kept, and the file, no longer
+// one the game wrote, is left as it is; what cannot be read back is never written.
 TEST_F(HostRegistryTest, RefusesLinesThatDoNotReadBack) {
   const std::string file = (folder / "registry").string();
   const std::string longName(1100, 'a');
@@ -163,8 +165,14 @@ TEST_F(HostRegistryTest, RefusesLinesThatDoNotReadBack) {
         << kKey << "Max=4294967295\n"
         << kKey << "Last=9";  // no newline at the end
   }
+  const std::string before = ReadText(file);
   Os::Registry& reg = Os::Reg();
+  testing::internal::CaptureStderr();
   Os::RegKey key = Open(file);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "duskmire: " + file +
+                " is not a settings file (line 2 is not a setting) and is left as it is; the settings are kept in "
+                "memory for this run\n");
   EXPECT_EQ(Value(key, "Good"), 7u);
   EXPECT_EQ(Value(key, "Max"), 4294967295u);
   EXPECT_EQ(Value(key, "Last"), 9u);
@@ -173,9 +181,98 @@ TEST_F(HostRegistryTest, RefusesLinesThatDoNotReadBack) {
 
   EXPECT_FALSE(reg.SetDword(key, longName.c_str(), 1)) << "its line would be too long to read back";
   EXPECT_FALSE(reg.SetDword(key, "Two\nLines", 1));
-  EXPECT_TRUE(reg.SetDword(key, "New", 3));
-  EXPECT_EQ(ReadText(file), kKey + "Good=7\n" + kKey + "Last=9\n" + kKey + "Max=4294967295\n" + kKey + "New=3\n");
+  EXPECT_FALSE(reg.SetDword(key, "New", 3));
+  EXPECT_EQ(Value(key, "New"), 3u);
+  EXPECT_EQ(ReadText(file), before);
   reg.CloseKey(key);
+}
+
+// A file that is not a settings file (notes, another program's bytes, settings with a line of the player's
+// own) is never replaced: the lines that read are used, the first that does not is named on stderr once,
+// and the values live on in memory. Empty files and empty lines are settings that can be replaced.
+TEST_F(HostRegistryTest, FilesThatAreNotSettingsAreLeftAsTheyAre) {
+  std::string noise;
+  for (int i = 0; i < 512; ++i) noise += char((i * 37 + 11) & 0xFF);
+  const struct {
+    const char* name;
+    std::string text;
+    size_t foreignLine;  // 0: a settings file
+    u32 sound;           // the value read, 0xDEAD when none
+  } cases[] = {
+      {"notes", "Buy milk.\nCall the smith = tomorrow\n\nThe key is 42\n", 1, 0xDEAD},
+      {"random bytes", noise, 1, 0xDEAD},
+      {"a comment among settings", kKey + "SoundVolume=5\n# louder at night\n" + kKey + "MusicVolume=2\n", 2, 5},
+      {"written on another system", kKey + "SoundVolume=5\r\n", 1, 0xDEAD},
+      {"names without their root", "SoundVolume=5\n", 1, 0xDEAD},
+      {"empty", "", 0, 0xDEAD},
+      {"empty lines", "\n" + kKey + "SoundVolume=5\n\n\n", 0, 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = (folder / c.name).string();
+    std::ofstream(file, std::ios::binary) << c.text;
+    testing::internal::CaptureStderr();
+    Os::RegKey key = Open(file);
+    EXPECT_EQ(Value(key, "SoundVolume"), c.sound);
+    const bool set = Os::Reg().SetDword(key, "KeyUp", 38);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Value(key, "KeyUp"), 38u);
+    if (c.foreignLine) {
+      EXPECT_FALSE(set);
+      EXPECT_EQ(ReadText(file), c.text);
+      EXPECT_EQ(said, "duskmire: " + file + " is not a settings file (line " + std::to_string(c.foreignLine) +
+                          " is not a setting) and is left as it is; the settings are kept in memory for this run\n");
+    } else {
+      EXPECT_TRUE(set);
+      EXPECT_EQ(said, "");
+      EXPECT_NE(ReadText(file).find(kKey + "KeyUp=38\n"), std::string::npos);
+    }
+    Os::Reg().CloseKey(key);
+  }
+}
+
+// The default file: under an absolute XDG_CONFIG_HOME, else under the home's .config; a relative
+// XDG_CONFIG_HOME would put it in whatever folder the program was started from, and is ignored. Without a
+// HOME (or with a relative one) the home is the account's.
+TEST(OsRegistry, DefaultFileIsNeverUnderTheCurrentFolder) {
+  const passwd* account = getpwuid(getuid());
+  ASSERT_NE(account, nullptr);
+  const std::string own = std::string(account->pw_dir) + "/.config/duskmire/registry";
+  const struct {
+    const char* xdg;   // nullptr: unset
+    const char* home;  // nullptr: unset
+    std::string file;
+  } cases[] = {
+      {"/srv/config", "/home/player", "/srv/config/duskmire/registry"},
+      {nullptr, "/home/player", "/home/player/.config/duskmire/registry"},
+      {"", "/home/player", "/home/player/.config/duskmire/registry"},
+      {"config", "/home/player", "/home/player/.config/duskmire/registry"},
+      {"./config", nullptr, own},
+      {nullptr, nullptr, own},
+      {"config", "home", own},
+  };
+  const auto keep = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::optional<std::string>(value) : std::nullopt;
+  };
+  const auto put = [](const char* name, const char* value) {
+    if (value) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  };
+  const std::optional<std::string> xdg = keep("XDG_CONFIG_HOME"), home = keep("HOME");
+  Os::SetRegistryFile("");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("XDG_CONFIG_HOME=") + (c.xdg ? c.xdg : "(unset)") +
+                 " HOME=" + (c.home ? c.home : "(unset)"));
+    put("XDG_CONFIG_HOME", c.xdg);
+    put("HOME", c.home);
+    EXPECT_EQ(Os::RegistryFile(), c.file);
+  }
+  put("XDG_CONFIG_HOME", xdg ? xdg->c_str() : nullptr);
+  put("HOME", home ? home->c_str() : nullptr);
 }
 
 // A settings file that cannot be read is never replaced, and one that cannot be written is not either;

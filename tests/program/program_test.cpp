@@ -363,7 +363,8 @@ TEST(Program, SpecialFilesNeitherHangNorVanish) {
 }
 
 // The settings file: a first start writes it, a start that changes nothing leaves it alone (the same
-// file, untouched), and a file that cannot be written is said once while the game runs on.
+// file, untouched), and a file that cannot be written, or is not a settings file (notes given by mistake),
+// is said once while the game runs on, and left as it was.
 TEST(Program, SettingsFileIsWrittenOnlyWhenChanged) {
   const std::string dir = TempDir("settings");
   const std::string registry = dir + "/config/registry";
@@ -385,6 +386,17 @@ TEST(Program, SettingsFileIsWrittenOnlyWhenChanged) {
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(r.output.rfind("duskmire: cannot write " + dir + "/plain/registry: ", 0), 0u) << r.output;
   EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+
+  const std::string notes = dir + "/notes.txt", text = "Buy rope.\nThe smith wants 40 gold = too much\n";
+  std::ofstream(notes) << text;
+  r = Shell(run + notes + "'");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(r.output, "duskmire: " + notes +
+                          " is not a settings file (line 1 is not a setting) and is left as it is; the settings are "
+                          "kept in memory for this run\n");
+  std::stringstream kept;
+  kept << std::ifstream(notes).rdbuf();
+  EXPECT_EQ(kept.str(), text);
 }
 
 // The help lists the screens of the display-mode table, the backend's default marked, wrapped as the rest,

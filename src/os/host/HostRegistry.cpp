@@ -6,9 +6,13 @@
 #include "os/Process.h"
 #include "os/headless/MemoryRegistry.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <mutex>
+#include <string_view>
+#include <vector>
 
 namespace Os {
 namespace {
@@ -18,14 +22,33 @@ constexpr u64 kMaxSettingsBytes = 4u << 20;
 // Characters of one line before its newline.
 constexpr size_t kMaxLine = 1023;
 
+// HOME when it is an absolute path, else the account's home from the user database; "" when neither is.
+std::string HomeFolder() {
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/') return home;
+  // A service or a cleared environment: the account still has its home.
+  const long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(size > 0 ? size_t(size) : 16384);
+  passwd entry = {};
+  passwd* found = nullptr;
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
+      found->pw_dir[0] == '/')
+    return found->pw_dir;
+  return "";
+}
+
+// A relative XDG_CONFIG_HOME is ignored, as the base-directory convention asks: it would put the settings
+// wherever the program was started (inside a clone, for one, that a clean deletes). "" when there is no
+// home to put them in.
 std::string DefaultRegistryFile() {
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
   std::string base;
-  if (xdg && *xdg) {
+  if (xdg && xdg[0] == '/') {
     base = xdg;
   } else {
-    const char* home = std::getenv("HOME");
-    base = std::string(home && *home ? home : ".") + "/.config";
+    const std::string home = HomeFolder();
+    if (home.empty()) return "";
+    base = home + "/.config";
   }
   return base + "/duskmire/registry";
 }
@@ -41,8 +64,8 @@ void MakeParents(const std::string& path) {
   }
 }
 
-// "<name>=<decimal>": false for a line that would not read back as it was written (too long, no name, a
-// value that is not a decimal number of 32 bits, a zero byte).
+// "<root>\<path>\<name>=<decimal>", as the registry writes it: false for a line that would not read back as
+// it was written (too long, no root, a value that is not a decimal number of 32 bits, a zero byte).
 bool ParseLine(const char* line, size_t length, std::string* name, u32* value) {
   if (length > kMaxLine) return false;
   size_t eq = length;
@@ -51,6 +74,12 @@ bool ParseLine(const char* line, size_t length, std::string* name, u32* value) {
     if (line[i] == '=') eq = i;
   }
   if (eq == 0 || eq + 1 >= length || length - eq - 1 > 10) return false;
+  bool rooted = false;
+  for (RegistryRoot root : {RegistryRoot::LocalMachine, RegistryRoot::CurrentUser}) {
+    const std::string prefix = std::string(RegistryRootName(root)) + "\\";
+    rooted = rooted || (eq > prefix.size() && std::string_view(line, prefix.size()) == prefix);
+  }
+  if (!rooted) return false;
   u64 v = 0;
   for (size_t i = eq + 1; i < length; ++i) {
     if (line[i] < '0' || line[i] > '9') return false;
@@ -112,33 +141,52 @@ class FileRegistry : public Registry {
     loadedFrom_ = path;
     memory_.Clear();
     dirty_ = false;
-    readable_ = true;
+    replaceable_ = true;
     warned_ = false;
+    if (path.empty()) {
+      replaceable_ = false;
+      WarnOnce(
+          "no folder for the settings file: neither XDG_CONFIG_HOME nor HOME is an absolute path, and the account "
+          "has no home");
+      return;
+    }
     std::vector<u8> bytes;
     const FileFault fault = ReadWholeFile(path.c_str(), kMaxSettingsBytes, &bytes);
     if (fault == FileFault::Missing) return;  // a first start
     if (fault != FileFault::None) {
       // Never replace what could not be read: it may be the player's file all the same.
-      readable_ = false;
+      replaceable_ = false;
       WarnOnce("cannot read the settings file " + path + ": " + DescribeFileFault(fault, kMaxSettingsBytes));
       return;
     }
     const char* text = reinterpret_cast<const char*>(bytes.data());
-    for (size_t at = 0; at < bytes.size();) {
+    size_t foreignLine = 0;
+    size_t number = 1;
+    for (size_t at = 0; at < bytes.size(); ++number) {
       size_t end = at;
       while (end < bytes.size() && text[end] != '\n') ++end;
       std::string name;
       u32 value = 0;
-      // A line that does not read back is passed over; the others keep their values.
-      if (ParseLine(text + at, end - at, &name, &value)) memory_.Put(name, value);
+      // The lines that read keep their values; an empty one says nothing.
+      if (ParseLine(text + at, end - at, &name, &value)) {
+        memory_.Put(name, value);
+      } else if (end > at && !foreignLine) {
+        foreignLine = number;
+      }
       at = end + 1;
+    }
+    if (foreignLine) {
+      // Notes, another program's file, a line of the player's own: not the game's to replace.
+      replaceable_ = false;
+      WarnOnce(path + " is not a settings file (line " + std::to_string(foreignLine) +
+               " is not a setting) and is left as it is");
     }
   }
 
   // Writes the file when a value changed; false when it cannot be written (said once per file).
   bool Flush() {
     if (!dirty_) return true;
-    if (!readable_) return false;
+    if (!replaceable_) return false;
     const std::string& path = loadedFrom_;
     MakeParents(path);
     std::string text;
@@ -162,9 +210,9 @@ class FileRegistry : public Registry {
   MemoryRegistry memory_;
   std::string loadedFrom_ = "\n";  // never a real path: forces the first load
   u32 batch_ = 0;
-  bool dirty_ = false;    // a value changed since the file was read or written
-  bool readable_ = true;  // the file was read (or is missing): it may be replaced
-  bool warned_ = false;   // the problem with this file was said
+  bool dirty_ = false;       // a value changed since the file was read or written
+  bool replaceable_ = true;  // the file was read as settings (or is missing): it may be replaced
+  bool warned_ = false;      // the problem with this file was said
 };
 
 FileRegistry hostRegistry;
