@@ -57,10 +57,21 @@ TEST(Program, ASecondStartEndsSayingWhichCopyRuns) {
     std::_Exit(127);
   }
   ASSERT_GT(first, 0);
+  // Whatever fails below, the first copy does not outlive the test.
+  struct Ender {
+    pid_t pid;
+    ~Ender() {
+      if (pid <= 0) return;
+      ::kill(pid, SIGCONT);
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+  } ender{first};
   // Waiting for its start, however slow the machine; a copy that ended is not waited for.
   bool holds = false;
-  for (int polls = 0; !holds && ::waitpid(first, nullptr, WNOHANG) == 0 && polls < 12000; ++polls) {
-    holds = HolderOf(data + kLock) == first;
+  for (int polls = 0; !holds && ender.pid && polls < 12000; ++polls) {
+    if (::waitpid(first, nullptr, WNOHANG) != 0) ender.pid = 0;
+    holds = ender.pid && HolderOf(data + kLock) == first;
     if (!holds) ::usleep(10000);
   }
   ASSERT_TRUE(holds) << Shell("cat '" + dir + "/first.txt'").output;
@@ -101,6 +112,7 @@ TEST(Program, ASecondStartEndsSayingWhichCopyRuns) {
   ASSERT_EQ(::kill(first, SIGTERM), 0);
   int status = 0;
   ASSERT_EQ(::waitpid(first, &status, 0), first);
+  ender.pid = 0;
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_EQ(Shell("cat '" + dir + "/first.txt'").output, "");
 }
