@@ -439,7 +439,11 @@ TEST(Program, SdlWindowUnderXvfbShowsTheHeadlessFrame) {
   };
   EXPECT_TRUE(same("window", "menu"));
   if (!canType) GTEST_SKIP() << "xdotool or xev is missing (Debian: xdotool x11-utils)";
-  EXPECT_EQ(Shell("cat '" + dir + "/second.txt'").output, "") << "a second start ends quietly";
+  const std::string said = Shell("cat '" + dir + "/second.txt'").output,
+                    line = "duskmire: a copy is already running in " + kBin +
+                           "/ \\(process [0-9]+\\): it was brought to the front\n";
+  EXPECT_TRUE(testing::internal::RE::FullMatch(said, testing::internal::RE(line + line)))
+      << said << "a second start ends saying so";
   EXPECT_TRUE(same("one", "one")) << "the key after a second start";
   EXPECT_TRUE(same("two", "final")) << "the key after a second start raised the window from behind another";
 }

@@ -30,7 +30,8 @@ class UserData : public ::testing::Test {
   // The data folder's names, hidden ones too, one a line in byte order.
   std::string Names() { return Shell("cd '" + data_ + "' && ls -A | LC_ALL=C sort").output; }
 
-  const std::string dir_ = kBin + "/user_data_test";
+  // One folder a test: the tests may run at once.
+  const std::string dir_ = kBin + "/user_data_test/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
   const std::string built_ = dir_ + "/built", data_ = dir_ + "/duskmire", elsewhere_ = dir_ + "/elsewhere";
 };
 
