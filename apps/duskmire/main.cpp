@@ -4,6 +4,7 @@
 #include "os/Backend.h"
 #include "os/Files.h"
 #include "os/Process.h"
+#include "os/Window.h"
 #include "os/host/HostRegistry.h"
 #include "os/sdl/SdlBackend.h"
 #include "platform/hal/DisplayModes.h"
@@ -175,6 +176,7 @@ int main(int argc, char** argv) {
   Os::CatchEndSignals();
   std::string refusal;
   int code = WinMain(&refusal, newGame);
+  if (Os::Instances().Refused()) code = 1;
   if (!Os::FinishBackend(&error)) {
     std::fprintf(stderr, "duskmire: %s\n", error.c_str());
     code = 1;

@@ -116,13 +116,17 @@ void InstallWindows(WindowSystem* w);  // nullptr restores the host default
 class InstanceLock {
  public:
   virtual ~InstanceLock() = default;
-  // True when this process now holds the name; false when another instance holds it.
+  // True when this process now holds the name; false when another instance holds it, or when the lock
+  // cannot be trusted (Refused).
   virtual bool TryAcquire(const char* name) = 0;
-  // Asks the holder of the name to bring its window to the front (best effort); gives the holder's
-  // process id as the lock names it, 0 when it names none.
+  // Asks the holder of the name to bring its window to the front (best effort), saying so on standard
+  // error where the host has one; gives the process id asked, 0 when none was.
   virtual u32 RaiseHolder(const char* name) = 0;
   // True (once) when another start has asked this process to come to the front.
   virtual bool TakeRaiseRequest() = 0;
+  // True when the last TryAcquire failed not for a holder but for a lock it could not trust (it said why):
+  // the start is a failure.
+  virtual bool Refused() const { return false; }
   virtual void Release() = 0;
 };
 

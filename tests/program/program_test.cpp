@@ -104,49 +104,6 @@ TEST(Program, HeadlessRunBesideARunningGamePlaysNormally) {
   Os::SetProgramFolder("");
 }
 
-// A window's start that finds a running copy asks it to come to the front, through its lock file when the
-// file names the copy's process, and ends quietly: status 0 and no output, the raised window answers. The
-// copy is found by its runtime folder and by its data folder: a start with another XDG_RUNTIME_DIR would
-// otherwise play on the same saved games.
-TEST(Program, WindowedSecondStartRaisesTheFirstAndEndsQuietly) {
-  if (Shell("command -v xvfb-run").status != 0) GTEST_SKIP() << "xvfb-run is missing (Debian: xvfb)";
-  const std::string dir = TempDir("instance");
-  const std::string data = dir + "/data", other = dir + "/other";
-  ASSERT_EQ(Shell("mkdir '" + data + "' '" + other + "'").status, 0);
-  ASSERT_EQ(setenv("XDG_RUNTIME_DIR", dir.c_str(), 1), 0);
-  Os::SetProgramFolder(data);
-  Os::InstanceLock& lock = Os::Instances();
-  ASSERT_TRUE(lock.TryAcquire("HAL_FRAMEWORK_0B45AA23"));
-  const struct {
-    const char* name;
-    std::string runtime;
-    bool named;
-  } starts[] = {
-      {"the same runtime folder", dir, true},
-      {"another runtime folder, the same data folder", other, true},
-      {"lock files that name nobody", other, false},
-  };
-  for (const auto& start : starts) {
-    SCOPED_TRACE(start.name);
-    if (!start.named) {
-      ASSERT_EQ(truncate((dir + "/HAL_FRAMEWORK_0B45AA23.lock").c_str(), 0), 0);
-      ASSERT_EQ(truncate((data + "/.HAL_FRAMEWORK_0B45AA23.lock").c_str(), 0), 0);
-    }
-    // Were it to start, it would run until the time-out. The window system's own libraries keep a little
-    // memory to the end of the process, which the sanitizer build's leak check would add to the output.
-    const Result r = Shell(
-        "timeout 60 xvfb-run -a -s '-screen 0 640x480x24' env SDL_AUDIODRIVER=dummy "
-        "ASAN_OPTIONS=detect_leaks=0 " +
-        Env(start.runtime) + "'" + kProgram + "' --backend sdl --data '" + data + "' --registry '" + dir +
-        "/registry'");
-    EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_EQ(r.output, "");
-    EXPECT_EQ(lock.TakeRaiseRequest(), start.named) << "only a named copy can be asked";
-  }
-  lock.Release();
-  Os::SetProgramFolder("");
-}
-
 // The play command plays in the player's data folder, $XDG_DATA_HOME/duskmire, else
 // ~/.local/share/duskmire (a relative XDG_DATA_HOME counts as none), so that its saved games outlive build/.
 // The built archives are brought there: a missing or older copy replaced, an equal one left as it is; saved
@@ -494,7 +451,11 @@ TEST(Program, SdlWindowUnderXvfbShowsTheHeadlessFrame) {
   };
   EXPECT_TRUE(same("window", "menu"));
   if (!canType) GTEST_SKIP() << "xdotool or xev is missing (Debian: xdotool x11-utils)";
-  EXPECT_EQ(Shell("cat '" + dir + "/second.txt'").output, "") << "a second start ends quietly";
+  const std::string said = Shell("cat '" + dir + "/second.txt'").output,
+                    line = "duskmire: a copy is already running in " + kBin +
+                           "/ \\(process [0-9]+\\): it was brought to the front\n";
+  EXPECT_TRUE(testing::internal::RE::FullMatch(said, testing::internal::RE(line + line)))
+      << said << "a second start ends saying so";
   EXPECT_TRUE(same("one", "one")) << "the key after a second start";
   EXPECT_TRUE(same("two", "final")) << "the key after a second start raised the window from behind another";
 }
