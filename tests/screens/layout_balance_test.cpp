@@ -1,10 +1,11 @@
 // Every size laid out as one, on every screen the tour reaches in every display mode a device selects: the game
 // bar's group stands centred in its panel, its buttons in level rows off the frame at a scale in keeping with
-// the face; every face box keeps the faces' 32 x 40 shape, and from twice up is a whole multiple of it (each
-// pixel of a face a whole block); and words stand where they belong: the fame word centred on its gauge, a
-// label a few pixels clear of the buttons beside it, the class hint beside "Skills:", and the card game's
-// cards off the decks (at their fullest), the message and the screen's edges, a card dealt never crossing the
-// message on its way. The tour runs once per mode; each test reads its own findings.
+// the face; every face box is a whole multiple of the faces' 32 x 40 (each pixel of a face a whole block, at
+// every size); and words stand where they belong: the fame word centred on its gauge, a label a few pixels clear
+// of the buttons beside it, the class hint beside "Skills:", the character sheet's values in their labels' column
+// and its Xp and Outfit rows together; and the card game's cards off the decks (at their fullest), the message and
+// the screen's edges, a card dealt never crossing the message on its way. The tour runs once per mode; each test
+// reads its own findings.
 #include "core/SGameCore.h"
 #include "core/SStateNumbers.h"
 #include "core/ui/SButtonCtrl.h"
@@ -137,10 +138,9 @@ constexpr u16 kBarGroup[] = {535, 36, 544, 545, 549, 548, 542, 543, 546, 547, 53
 constexpr u16 kBarRows[2][5] = {{542, 543, 536, 537, 538}, {546, 547, 539, 540, 541}};
 // How far the group's centre may stand from its panel's.
 constexpr i32 kCentreSlack = 2;
-// A button as high as at least this share of the face, its neighbour at most this many widths on: the
-// handhelds' own sizes have a face about 1.4 times their 19-pixel pictures' scale, the large ones 1.8 times
-// their 35-pixel ones. Beside the small pictures (the handhelds and 640x240) the face so stays below twice its
-// size, and those buttons stand at most 30 pixels apart.
+// A button as high as at least this share of the face, its neighbour at most this many widths on: beside the
+// 19-pixel pictures (the handhelds and 640x240) the face stays at its own 32 x 40, so those buttons stand at most
+// 30 pixels apart; beside the 35-pixel ones it is 64 x 80, or 32 x 40 in the bars too low for twice its size.
 constexpr double kButtonToFace = 0.3, kPitchToButton = 1.6;
 
 void JudgeGameBar(Judge& j) {
@@ -220,9 +220,9 @@ const std::vector<std::pair<std::string, u16>> kFaceBoxes = {
     {"screen/interior", 288},      // the merchant's portrait
     {"screen/conversation", 288},  // the trainer's
     {"screen/shop", 288},          // the merchant's in his shop
+    {"screen/cards", 124},         // the card player's
+    {"screen/cards", 109},         // and the player's own across the table
 };
-// How far a box's shape may stray from 32:40, as a share.
-constexpr double kShapeSlack = 0.03;
 
 void JudgeFaces(Judge& j) {
   const std::string check = "faces";
@@ -238,10 +238,10 @@ void JudgeFaces(Judge& j) {
     const i32 w = box.x1 - box.x0, h = box.y1 - box.y0;
     const std::string what = GameHarness::className(typeid(*s->dialog)) + " face " + std::to_string(id) + " " +
                              std::to_string(w) + "x" + std::to_string(h);
-    const double shape = double(w) * 40 / (double(h) * 32);
-    if (std::abs(shape - 1) > kShapeSlack) j.Fault(check, what + " strays " + std::to_string(shape) + " from 32:40");
-    if ((w >= 64 || h >= 80) && (w % 32 || h % 40 || w / 32 != h / 40))
-      j.Fault(check, what + " is " + std::to_string(w / 32.0) + " times 32x40, not a whole multiple");
+    // At any other scale some of the picture's pixels come out a pixel wider or taller than their neighbours.
+    if (w == 0 || w % 32 || h % 40 || w / 32 != h / 40)
+      j.Fault(check, what + " is " + std::to_string(w / 32.0) + " by " + std::to_string(h / 40.0) +
+                         " times 32x40, not a whole multiple");
     // Nothing else of its dialog over it but the fills behind it, nor a frame's line.
     for (const ScreenTour::Shown& o : j.shown()) {
       if (o.dialog != s->dialog || o.control == s->control) continue;
@@ -271,6 +271,11 @@ const std::vector<std::pair<std::string, u16>> kLabels = {
     {"inventory/sheet-main", 358},  // the player's name beside rename and face
 };
 
+// The character sheet's Main page: its label and value pairs, and the labels of the rows that stand together.
+constexpr u16 kSheetPairs[][2] = {{142, 143}, {367, 368}, {381, 382}, {389, 390}, {391, 392},
+                                  {393, 394}, {395, 410}, {398, 399}, {365, 366}, {396, 397}};
+constexpr u16 kXpLabel = 365, kOutfitLabel = 396;
+
 void JudgeWords(Judge& j) {
   const std::string check = "words";
   bool fame = j.stop() == "inventory/sheet-main", labels = false;
@@ -297,6 +302,37 @@ void JudgeWords(Judge& j) {
         j.Fault(check, "the fame word \"" + t->text + "\" drawn " + std::to_string(t->inkLeft) + "-" +
                            std::to_string(t->inkRight) + " stands " + std::to_string(off / 2) +
                            " off the centre of its gauge at " + Show(g));
+    }
+  }
+  if (fame) {
+    // The values of the labels that start at one x start at one x, where the first pair's value does; only a
+    // label wider than its column reads on to its value, a blank or two after it.
+    std::map<i32, i32> column;  // a labels' column (where their lines start) and where its values start
+    std::map<u16, const TextRecord::Text*> pairLabels;
+    for (const auto& [l, v] : kSheetPairs) {
+      const TextRecord::Text *label = nullptr, *value = nullptr;
+      if (!inkOf(l, label) || !inkOf(v, value)) continue;
+      j.Judged(check, v);
+      pairLabels[l] = label;
+      const auto [at, first] = column.emplace(label->left, value->left);
+      if (first || value->left == at->second) continue;
+      const i32 gap = value->inkLeft - label->inkRight;
+      if (label->inkRight <= at->second || gap > label->lineHeight)
+        j.Fault(check, "the value " + std::to_string(v) + " of \"" + label->text + "\" starts at " +
+                           std::to_string(value->left) + ", " + std::to_string(gap) +
+                           " pixels after its label, not in its column at " + std::to_string(at->second));
+    }
+    // Xp and Outfit one under the other in one column, no other row between them.
+    if (pairLabels.count(kXpLabel) && pairLabels.count(kOutfitLabel)) {
+      j.Judged(check, kOutfitLabel);
+      const TextRecord::Text *xp = pairLabels[kXpLabel], *outfit = pairLabels[kOutfitLabel];
+      const i32 top = std::min(xp->inkTop, outfit->inkTop), bottom = std::max(xp->inkBottom, outfit->inkBottom);
+      if (xp->left != outfit->left)
+        j.Fault(check, "\"" + outfit->text + "\" at " + std::to_string(outfit->left) + " stands apart from \"" +
+                           xp->text + "\" at " + std::to_string(xp->left));
+      for (const auto& [id, other] : pairLabels)
+        if (other != xp && other != outfit && other->left == xp->left && other->inkTop > top && other->inkTop < bottom)
+          j.Fault(check, "\"" + other->text + "\" stands between \"" + xp->text + "\" and \"" + outfit->text + "\"");
     }
   }
   for (const auto& [stop, id] : kLabels) {
@@ -449,7 +485,7 @@ TEST_P(LayoutBalance, FacesKeepTheirShapeAtWholeScales) {
 
 TEST_P(LayoutBalance, WordsStandWhereTheyBelong) {
   Report("words");
-  EXPECT_TRUE(Judged("words inventory/sheet-main 380"));
+  for (u16 id : {380, 399, 397, 396}) EXPECT_TRUE(Judged("words inventory/sheet-main " + std::to_string(id))) << id;
   for (const auto& [stop, id] : kLabels)
     EXPECT_TRUE(Judged("words " + stop + " " + std::to_string(id))) << stop << " " << id;
 }
@@ -460,10 +496,12 @@ TEST_P(LayoutBalance, CardsKeepOffTheDecksTheMessageAndTheEdges) {
 }
 
 // Stored frames of what these sizes show as a player sees it: the game bar's panel at 800x480 and 800x600 (its
-// group centred, the buttons level and off the frame) and at 640x240 (the small pictures, the face below twice),
-// and the character sheet's header at 480x640 (the face at twice its size, the name clear of the buttons beside
-// it). Only the region itself, so that the view above the bar and the pages below the header do not enter.
-TEST(LayoutBalanceFrames, TheGameBarsAndTheSheetsFace) {
+// group centred, the buttons level and off the frame), at 640x240 and 240x320 (the small pictures beside the face
+// at its own size); the character sheet's header at 480x640 (the face at twice its size, the name clear of the
+// buttons beside it) and the whole sheet at 480x480 (the face at twice its size, the values in one column); and
+// the title row of the additional worlds at 800x480, the OK button clear of the description. Only the region
+// itself, so that the view above the bar and the pages below the header do not enter.
+TEST(LayoutBalanceFrames, TheGameBarsTheSheetsAndTheWorldsTitle) {
   const struct {
     i32 mode;
     const char* stop;
@@ -472,7 +510,10 @@ TEST(LayoutBalanceFrames, TheGameBarsAndTheSheetsFace) {
   } kFrames[] = {{14, "game/view", {534, 721}, "layout_balance_bar_800x480"},
                  {15, "game/view", {534, 721}, "layout_balance_bar_800x600"},
                  {16, "game/view", {534, 721}, "layout_balance_bar_640x240"},
-                 {10, "inventory/sheet-main", {357}, "layout_balance_sheet_face_480x640"}};
+                 {7, "game/view", {534, 721}, "layout_balance_bar_240x320"},
+                 {10, "inventory/sheet-main", {357}, "layout_balance_sheet_face_480x640"},
+                 {11, "inventory/sheet-main", {357, 557}, "layout_balance_sheet_480x480"},
+                 {14, "screen/add-worlds", {16, 25, 664}, "layout_balance_add_worlds_800x480"}};
   for (const auto& f : kFrames) {
     SCOPED_TRACE(f.golden);
     ScreenTour tour(f.mode);

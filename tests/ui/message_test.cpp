@@ -6,6 +6,7 @@
 #include "graphics/STextObserver.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -318,14 +319,20 @@ TEST(MessageBox, CentredOnTheViewOrOnTheScreen) {
   r.box.Setup(&r.text_, 1, 0);
   const SWorldView& view = r.rig.core.display->View();
   EXPECT_EQ(r.box.top, view.viewY + (view.viewHeight - r.box.height) / 2);
-  // The 640 x 240 screen with the main menu current: a quarter of the screen further right.
+  // The 640 x 240 screen with the main menu current: over the menu's list (layout 3, control 12), which stands
+  // beside the pictures, and never past the screen's edge.
   BoxRig wide(16, 640, 240);
   LogState menu;
   menu.log = &wide.log;
   wide.rig.core.states[kStateMain] = &menu;
   wide.rig.core.currentState = &menu;
-  wide.Setup("Hi", 1);
-  EXPECT_EQ(wide.box.left, (640 - 180) / 2 + 160);
+  for (const auto& [listX, left] : {std::pair{388, 388 + 64 - 90}, std::pair{600, 640 - 180}}) {
+    // One screen (3) with one variant for mode 16: 640 x 240 with the list.
+    const std::vector<u16> record = {1, 6, 3, 1, 12, 16, 640, 240, 1, 12, u16(listX), 80, 128, 152};
+    ASSERT_TRUE(wide.rig.core.layouts.Load(reinterpret_cast<const u8*>(record.data()), u32(record.size() * 2)));
+    wide.Setup("Hi", 1);
+    EXPECT_EQ(wide.box.left, left) << "the list at " << listX;
+  }
   wide.rig.core.currentState = nullptr;
   wide.Setup("Hi", 1);
   EXPECT_EQ(wide.box.left, (640 - 180) / 2);

@@ -5,6 +5,7 @@
 #include "graphics/SDisplay.h"
 #include "graphics/SFont.h"
 #include "platform/sound/SSoundManager.h"
+#include "screens/SStateMain.h"
 #include "world/SSoundTable.h"
 
 #include <algorithm>
@@ -163,9 +164,10 @@ void SDialogMessage::Setup(SDialogTextCtrl* textCtrl, u32 mask, u32 centreOnScre
     const i32 sw = display->Width(), sh = display->Height();
     left = (sw - width) / 2;
     top = (sh - height) / 2;
-    // Beside the menu's pictures, but not past the screen's right edge.
+    // Over the menu's list, which stands beside its pictures, but not past the screen's edges.
     if (mode == 16 && core->currentState && core->currentState == core->states[kStateMain])
-      left = std::min(left + sw / 4, sw - width);
+      if (const SLayoutItem* list = core->GetLayoutItem(SStateMain::kLayout, SStateMain::kListId))
+        left = std::clamp(i32(list->x) + i32(list->w) / 2 - width / 2, 0, std::max(0, sw - width));
   } else {
     CenterInView();
   }
