@@ -626,7 +626,8 @@ void JudgePanels(GameHarness& game, const std::string& stop, Faults& faults) {
   const Os::Panel& panel = game.panel();
   auto sliver = [](i32 gap) { return gap > 0 && gap <= kSliver; };
   for (size_t i = 1; i < dialogs.size(); ++i) {
-    const Box r = RectOf(*dialogs[i]);
+    const SDialog& dialog = *dialogs[i];
+    const Box r = RectOf(dialog);
     const struct {
       const char* side;
       i32 gap, opposite;
@@ -636,7 +637,7 @@ void JudgePanels(GameHarness& game, const std::string& stop, Faults& faults) {
                  {"bottom", panel.height - r.y1, r.y0}};
     for (const auto& [side, gap, opposite] : sides)
       if (sliver(gap) && !sliver(opposite))
-        faults.add(stop, GameHarness::className(typeid(*dialogs[i])) + " " + side + " edge short of the screen's",
+        faults.add(stop, GameHarness::className(typeid(dialog)) + " " + side + " edge short of the screen's",
                    "the panel at " + Show(r) + " stands " + std::to_string(gap) + " pixels from the screen's " + side +
                        " edge, " + std::to_string(opposite) + " from the other");
   }
