@@ -4,6 +4,7 @@
 #include "core/SPictureRoles.h"
 #include "core/ui/SRgb.h"
 #include "game/SStateGame.h"
+#include "graphics/SDisplay.h"
 #include "player/SPlayer.h"
 #include "world/SItem.h"
 #include "world/SItemTable.h"
@@ -40,7 +41,11 @@ void SDialogSpellbook::Place() {
   SetLayout(kLayout);
   if (core && core->stateGame) {
     const SWorldView& v = core->stateGame->view;
-    SetPos(v.viewX + v.viewWidth - width - 2, v.viewY + v.viewHeight - height - 2);
+    // Two pixels inside the view's corner; where the view runs to the screen's edge the book does too, as a
+    // sliver of the view left beside it reads as the book falling short of the edge.
+    const i32 right = v.viewX + v.viewWidth, bottom = v.viewY + v.viewHeight;
+    const bool toRight = display && right >= display->Width(), toBottom = display && bottom >= display->Height();
+    SetPos(right - width - (toRight ? 0 : 2), bottom - height - (toBottom ? 0 : 2));
   }
 }
 

@@ -31,8 +31,11 @@ struct BookGame : DialogGame {
 TEST(Spellbook, OpensAtTheViewsBottomRightAndTurnsCategoriesWithTheKeys) {
   BookGame g;
   ASSERT_TRUE(g.open(1));
+  // Two pixels inside the view's corner, but on the screen's edge where the view runs to it: on 240x320 the view
+  // runs to the screen's right edge and ends above the game bar.
   const SWorldView& v = g.state().view;
-  EXPECT_EQ(g.book().left + g.book().width, v.viewX + v.viewWidth - 2);
+  ASSERT_EQ(v.viewX + v.viewWidth, 240);
+  EXPECT_EQ(g.book().left + g.book().width, 240);
   EXPECT_EQ(g.book().top + g.book().height, v.viewY + v.viewHeight - 2);
   // Left from the first category wraps to the magical items, right from them back to the first.
   const struct {

@@ -1,6 +1,10 @@
 // Frames, backgrounds and the small controls that belong to a neighbour, on every screen and dialog the tour
 // reaches, in every display mode a device selects:
 //   - every side a frame draws shows whole on the screen, and no frame draws its line over another frame's;
+//   - each frame's sides alike: a box shows as many lines at its left as at its right and at its top as at its
+//     bottom, its own line as wide on each, and a rule stands between two things, never doubled beside or under
+//     another frame's line; no text cut by the frame that holds it (the card game's message showing each card's
+//     text in turn); a panel opened over a screen reaches the screen's edge or keeps clear of it;
 //   - a background picture tiled in several places of one screen lies on one grid there, so that no seam runs
 //     down the screen where a text box or a fill begins;
 //   - a list's page arrows stand beside it, a few pixels clear of its frame; a value's arrows stand level with
@@ -18,6 +22,8 @@
 #include "graphics/SDisplay.h"
 #include "graphics/SFont.h"
 #include "graphics/SImage.h"
+#include "screens/SStateCard.h"
+#include "screens/cards/SCardSet.h"
 #include "support/FramePieces.h"
 #include "support/ScreenTour.h"
 #include "support/TextRecord.h"
@@ -88,6 +94,7 @@ struct Frame {
   std::vector<FramePiece> pieces;
   bool keyed;
   std::string name;
+  Box rect;  // the rectangle it draws its sides in
 };
 
 std::vector<Frame> FramesOf(const std::vector<SDialog*>& dialogs, const std::vector<ScreenTour::Shown>& shown) {
@@ -98,13 +105,47 @@ std::vector<Frame> FramesOf(const std::vector<SDialog*>& dialogs, const std::vec
     const SDialog& owner = *shown[i].dialog;
     const std::string name = GameHarness::className(typeid(owner)) + " " + Name(c) + " at " + Show(RectOf(c));
     if (const auto* f = dynamic_cast<const SBorderCtrl*>(&c); f && f->frameSet && (f->sides & 15))
-      out.push_back({dialog, i, FramePiecesDrawn(*f), f->keyed != 0, name});
+      out.push_back({dialog, i, FramePiecesDrawn(*f), f->keyed != 0, name, RectOf(c)});
     if (const auto* g = dynamic_cast<const SItemsCtrl*>(&c); g && g->gridPictures && (g->borderSides & 15))
       out.push_back({dialog, i, FramePiecesDrawn(g->gridPictures, g->left, g->top, g->width, g->height, g->borderSides),
-                     false, name + " (its border)"});
+                     false, name + " (its border)", RectOf(c)});
   }
   return out;
 }
+
+// A stop as painted whole: its dialogs, their shown controls and the frames among them, and for each pixel the
+// piece drawn there last (where frames overlap, the later one's piece is what shows).
+struct Scene {
+  explicit Scene(GameHarness& game)
+      : panel(game.panel()),
+        dialogs(ScreenTour::dialogs(game)),
+        shown(ScreenTour::shownControls(game)),
+        frames(FramesOf(dialogs, shown)),
+        top(size_t(panel.width) * size_t(panel.height), nullptr) {
+    for (const Frame& f : frames)
+      for (const FramePiece& p : f.pieces)
+        for (i32 y = std::max(0, p.box.y0); y < std::min(panel.height, p.box.y1); ++y)
+          for (i32 x = std::max(0, p.box.x0); x < std::min(panel.width, p.box.x1); ++x) {
+            u16 colour = 0;
+            if (FramePieceColour(p, f.keyed, x, y, colour)) top[size_t(y) * size_t(panel.width) + size_t(x)] = &p;
+          }
+  }
+  // Whether the pixel is on the screen and shows the frame's dialog (not one opened over it).
+  bool Shows(const Frame& f, i32 x, i32 y) const {
+    return x >= 0 && y >= 0 && x < panel.width && y < panel.height && DialogAt(dialogs, x, y) == f.dialog;
+  }
+  // Whether the screen shows piece p of frame f at the pixel: the last piece drawn there, in its colour.
+  bool ShowsPiece(const Frame& f, const FramePiece& p, i32 x, i32 y) const {
+    u16 colour = 0;
+    return Shows(f, x, y) && top[size_t(y) * size_t(panel.width) + size_t(x)] == &p &&
+           FramePieceColour(p, f.keyed, x, y, colour) && panel.At(x, y) == colour;
+  }
+  const Os::Panel& panel;
+  std::vector<SDialog*> dialogs;
+  std::vector<ScreenTour::Shown> shown;
+  std::vector<Frame> frames;
+  std::vector<const FramePiece*> top;
+};
 
 // The box a side of the frame covers: its corners and its edge.
 Box SideBox(const Frame& f, u32 side) {
@@ -162,13 +203,11 @@ bool AtJoint(const std::vector<Frame>& frames, const Frame& f, const FramePiece&
 // runs on.
 void JudgeFrames(GameHarness& game, const std::string& stop, Faults& faults) {
   RepaintWhole(game);
-  const std::vector<SDialog*> dialogs = ScreenTour::dialogs(game);
-  const std::vector<ScreenTour::Shown> shown = ScreenTour::shownControls(game);
-  const std::vector<Frame> frames = FramesOf(dialogs, shown);
-  const Os::Panel& panel = game.panel();
-  auto onScreen = [&](const Frame& f, i32 x, i32 y) {
-    return x >= 0 && y >= 0 && x < panel.width && y < panel.height && DialogAt(dialogs, x, y) == f.dialog;
-  };
+  const Scene scene(game);
+  const std::vector<ScreenTour::Shown>& shown = scene.shown;
+  const std::vector<Frame>& frames = scene.frames;
+  const Os::Panel& panel = scene.panel;
+  auto onScreen = [&](const Frame& f, i32 x, i32 y) { return scene.Shows(f, x, y); };
   // Whether a later frame of the dialog draws its line there (how the two lines meet is the notches' to judge).
   auto carriedOn = [&](const Frame& f, i32 x, i32 y) {
     for (const Frame& g : frames)
@@ -256,6 +295,351 @@ void JudgeFrames(GameHarness& game, const std::string& stop, Faults& faults) {
                        "one line in two pieces, " + std::to_string(gap) + " pixels apart at " + Show(between));
         }
     }
+  }
+}
+
+// ---- lines beside lines, loose rules, and texts in their boxes
+
+// A line that shows across a side of a frame where the side was sampled: the span it covers across the side
+// (right or bottom exclusive) and the frame that draws it.
+struct Band {
+  i32 from, to;
+  const Frame* frame;
+};
+
+// Where piece p of frame f shows along the line `at` across it (a row of a vertical piece, a column of a
+// horizontal one): the span of its pixels the screen shows, empty (from == to) where none shows.
+Band ShownSpan(const Scene& s, const Frame& f, const FramePiece& p, i32 at) {
+  const bool vertical = !Horizontal(p.side);
+  Band b{0, 0, &f};
+  const i32 a0 = vertical ? p.box.x0 : p.box.y0, a1 = vertical ? p.box.x1 : p.box.y1;
+  for (i32 c = a0; c < a1; ++c) {
+    if (!s.ShowsPiece(f, p, vertical ? c : at, vertical ? at : c)) continue;
+    if (b.from == b.to) b.from = c;
+    b.to = c + 1;
+  }
+  return b;
+}
+
+// The lines that stand across side `side` of frame f at position `at` along it: the pieces of its dialog's
+// frames that run along that side (vertical ones at a left or right side) and show there, in one run of lines
+// touching one another that reaches the side's edge (the pixel inside it or the one outside). Empty where no
+// line stands at the edge.
+std::vector<Band> Wall(const Scene& s, const Frame& f, u32 side, i32 at) {
+  const bool vertical = !Horizontal(side);
+  std::vector<Band> all;
+  for (const Frame& g : s.frames) {
+    if (g.dialog != f.dialog) continue;
+    for (const FramePiece& p : g.pieces) {
+      if (Horizontal(p.side) == vertical) continue;
+      if (vertical ? (at < p.box.y0 || at >= p.box.y1) : (at < p.box.x0 || at >= p.box.x1)) continue;
+      if (const Band b = ShownSpan(s, g, p, at); b.to > b.from) all.push_back(b);
+    }
+  }
+  const i32 inside = side == 2 ? f.rect.x0 : side == 8 ? f.rect.x1 - 1 : side == 1 ? f.rect.y0 : f.rect.y1 - 1;
+  const i32 outside = side == 2 || side == 1 ? inside - 1 : inside + 1;
+  std::vector<Band> run;
+  i32 lo = 0, hi = 0;
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (const Band& b : all) {
+      const bool in = std::any_of(run.begin(), run.end(), [&](const Band& r) {
+        return r.from == b.from && r.to == b.to && r.frame == b.frame;
+      });
+      const bool joins = run.empty() ? (b.from <= inside && inside < b.to) || (b.from <= outside && outside < b.to)
+                                     : b.from <= hi && b.to >= lo;
+      if (in || !joins) continue;
+      lo = run.empty() ? b.from : std::min(lo, b.from);
+      hi = run.empty() ? b.to : std::max(hi, b.to);
+      run.push_back(b);
+      grew = true;
+    }
+  }
+  return run;
+}
+
+// The lines of a wall, each span once (a line laid exactly along another is one line as a player sees it).
+std::set<std::pair<i32, i32>> Lines(const std::vector<Band>& wall) {
+  std::set<std::pair<i32, i32>> out;
+  for (const Band& b : wall) out.insert({b.from, b.to});
+  return out;
+}
+
+// The positions along a side of the frame's rectangle between its corners.
+std::pair<i32, i32> Along(const Frame& f, u32 side) {
+  i32 c0 = 0, c1 = 0;  // the corners' sizes along the side
+  for (const FramePiece& p : f.pieces)
+    if (p.corner) {
+      const i32 size = Horizontal(side) ? p.box.x1 - p.box.x0 : p.box.y1 - p.box.y0;
+      const bool first = Horizontal(side) ? p.box.x0 == f.rect.x0 : p.box.y0 == f.rect.y0;
+      (first ? c0 : c1) = std::max(first ? c0 : c1, size);
+    }
+  return Horizontal(side) ? std::pair<i32, i32>{f.rect.x0 + c0, f.rect.x1 - c1}
+                          : std::pair<i32, i32>{f.rect.y0 + c0, f.rect.y1 - c1};
+}
+
+bool Draws(const Frame& f, u32 side) {
+  return std::any_of(f.pieces.begin(), f.pieces.end(), [&](const FramePiece& p) { return p.side == side; });
+}
+
+// Frames these rules find uneven on screens laid out apart, each mended with its own layout: the pack's pages,
+// the new player's screen and its race picker, the load and save screen, and the compass of the game's bar.
+// Passed over by the rules below until then; the rules of the table above hold for them.
+const char* const kMendedApart[] = {"SStateInventory ", "SStateGenerate ", "SDialogRaceSelect ", "SStateLoadSave ",
+                                    "SStateGame SBorderCtrl 549 "};
+
+bool MendedApart(const Frame& f) {
+  return std::any_of(std::begin(kMendedApart), std::end(kMendedApart),
+                     [&](const char* prefix) { return f.name.rfind(prefix, 0) == 0; });
+}
+
+// Whether a control of the frame's dialog painted after it covers the pixel (a list's own frame laid over the
+// inner part of a border's line, say): what lies over a line is the cut sides' to judge, not how the line runs.
+bool CoveredLater(const Scene& s, const Frame& f, i32 x, i32 y) {
+  for (size_t j = f.order + 1; j < s.shown.size(); ++j) {
+    if (s.shown[j].dialog != s.shown[f.order].dialog) continue;
+    const SCtrl::Area a = s.shown[j].control->PaintedArea();
+    if (Inside({a.x0, a.y0, a.x1, a.y1}, x, y)) return true;
+  }
+  return false;
+}
+
+// How wide the frame's own line along the side stands at position `at` along it: the pixels of its piece there
+// that show, or that a later control covers; 0 where another frame's line lies over it all. What the frame's
+// own control paints over its line (a grid's cells over its border) breaks it.
+i32 OwnWidth(const Scene& s, const Frame& f, u32 side, i32 at) {
+  const bool vertical = !Horizontal(side);
+  i32 width = 0;
+  for (const FramePiece& p : f.pieces) {
+    if (p.side != side || (vertical ? (at < p.box.y0 || at >= p.box.y1) : (at < p.box.x0 || at >= p.box.x1))) continue;
+    for (i32 c = vertical ? p.box.x0 : p.box.y0; c < (vertical ? p.box.x1 : p.box.y1); ++c) {
+      const i32 x = vertical ? c : at, y = vertical ? at : c;
+      if (!s.Shows(f, x, y) || s.top[size_t(y) * size_t(s.panel.width) + size_t(x)] != &p) continue;
+      width += s.ShowsPiece(f, p, x, y) || CoveredLater(s, f, x, y);
+    }
+  }
+  return width;
+}
+
+bool IsBox(const Frame& f) { return (Draws(f, 1) || Draws(f, 4)) && (Draws(f, 2) || Draws(f, 8)); }
+
+// A frame's sides as a player sees them, from the lines the dialog's frames show at them.
+//   - A box (a frame drawing sides across each other) shows as many lines at its left as at its right, and at
+//     its top as at its bottom, on each pair of sides where it draws one at least: its own line and those against
+//     it, or on a side it leaves open, the line it meets there (a box nested close in another shows two lines on
+//     every side; a band beside one side only makes it uneven; a side left open where no line runs is open). And its
+//     own line is as wide along its left as along its right and its top as its bottom, where it draws both (a line half
+//     painted over by the box's own content reads as broken).
+//   - A rule (a frame drawing sides along one line only) stands against no other frame's line, beside or under
+//     it: a rule against another line doubles it. A line laid exactly along another is one line.
+void JudgeWalls(GameHarness& game, const std::string& stop, Faults& faults) {
+  RepaintWhole(game);
+  const Scene s(game);
+  for (const Frame& f : s.frames) {
+    if (MendedApart(f)) continue;
+    // Per side, how often each count of lines and each width of its own line stands along it.
+    std::map<u32, std::map<i32, i32>> counts, widths;
+    for (u32 side : {1u, 2u, 4u, 8u}) {
+      const auto [from, to] = Along(f, side);
+      std::map<const Frame*, i32> against;
+      std::set<std::pair<i32, i32>> seen;
+      for (i32 at = from; at < to; ++at) {
+        // Where the side's edge lies under a dialog opened over the frame's, nothing of it is seen.
+        const i32 edge = side == 2 ? f.rect.x0 : side == 8 ? f.rect.x1 - 1 : side == 1 ? f.rect.y0 : f.rect.y1 - 1;
+        if (!s.Shows(f, Horizontal(side) ? at : edge, Horizontal(side) ? edge : at)) continue;
+        const std::vector<Band> wall = Wall(s, f, side, at);
+        std::set<std::pair<i32, i32>> own, lines;
+        for (const Band& b : wall) (b.frame == &f ? own : lines).insert({b.from, b.to});
+        for (const auto& line : own) lines.erase(line);
+        if (const i32 width = OwnWidth(s, f, side, at)) ++widths[side][width];
+        ++counts[side][i32(Lines(wall).size())];
+        if (IsBox(f) || own.empty() || lines.empty()) continue;
+        for (const Band& b : wall)
+          if (lines.count({b.from, b.to})) ++against[b.frame];
+        if (seen.empty()) seen = Lines(wall);
+      }
+      for (const auto& [g, count] : against) {
+        std::ostringstream detail;
+        detail << count << " of " << (to - from) << " " << (Horizontal(side) ? "columns" : "rows") << " show lines";
+        for (const auto& [a, b] : seen) detail << " " << a << "-" << b;
+        detail << (Horizontal(side) ? " down" : " across") << " the side";
+        faults.add(stop, f.name + " " + SideName(side) + " side doubled by " + g->name, detail.str());
+      }
+    }
+    if (!IsBox(f)) continue;
+    auto usual = [](const std::map<i32, i32>& seenAlong) {
+      i32 most = 0, count = -1;
+      for (const auto& [value, n] : seenAlong)
+        if (n > count) most = value, count = n;
+      return most;
+    };
+    for (const auto& [a, b] : {std::pair<u32, u32>{2, 8}, std::pair<u32, u32>{1, 4}}) {
+      if (!Draws(f, a) && !Draws(f, b)) continue;
+      // A side left open with no line at it leaves the box open there (as two halves of one box meet).
+      const bool open = (!Draws(f, a) && usual(counts[a]) == 0) || (!Draws(f, b) && usual(counts[b]) == 0);
+      if (!counts[a].empty() && !counts[b].empty() && !open && usual(counts[a]) != usual(counts[b]))
+        faults.add(stop, f.name + " " + SideName(a) + " and " + SideName(b) + " sides unlike",
+                   std::to_string(usual(counts[a])) + " lines at its " + SideName(a) + " side, " +
+                       std::to_string(usual(counts[b])) + " at its " + SideName(b));
+      if (!widths[a].empty() && !widths[b].empty() && usual(widths[a]) != usual(widths[b]))
+        faults.add(stop, f.name + " " + SideName(a) + " and " + SideName(b) + " lines unlike",
+                   "its line shows " + std::to_string(usual(widths[a])) + " pixels wide along its " + SideName(a) +
+                       " side, " + std::to_string(usual(widths[b])) + " along its " + SideName(b));
+    }
+  }
+}
+
+// What a dialog shows as ground: frames, fills and backgrounds. Everything else stands on it.
+bool Ground(const SCtrl& c) {
+  return dynamic_cast<const SBorderCtrl*>(&c) || dynamic_cast<const SFillBmpCtrl*>(&c) ||
+         dynamic_cast<const SFillColorCtrl*>(&c);
+}
+
+// Whether another frame of the dialog draws the side's line all along it, over the same pixels across: the side
+// adds no line of its own.
+bool LaidAlong(const Scene& s, const Frame& f, u32 side) {
+  const bool across = Horizontal(side);
+  const Box line = SideBox(f, side);
+  for (i32 at = across ? line.x0 : line.y0; at < (across ? line.x1 : line.y1); ++at) {
+    bool carried = false;
+    for (const Frame& g : s.frames)
+      for (const FramePiece& p : g.pieces)
+        carried = carried || (&g != &f && g.dialog == f.dialog && Horizontal(p.side) == across &&
+                              (across ? p.box.y0 == line.y0 && p.box.y1 == line.y1 && p.box.x0 <= at && at < p.box.x1
+                                      : p.box.x0 == line.x0 && p.box.x1 == line.x1 && p.box.y0 <= at && at < p.box.y1));
+    if (!carried) return false;
+  }
+  return true;
+}
+
+// A rule (a frame drawing sides along one line only) stands between two things: on each side of its line,
+// before the next line parallel to it or the dialog's edge, something stands beside it. A rule with bare
+// ground on one side divides nothing: a loose line. A rule laid all along another frame's line is that line.
+void JudgeRules(GameHarness& game, const std::string& stop, Faults& faults) {
+  RepaintWhole(game);
+  const Scene s(game);
+  for (const Frame& f : s.frames) {
+    if (IsBox(f) || MendedApart(f)) continue;
+    const Box dialog = f.dialog ? RectOf(*s.dialogs[f.dialog]) : Box{0, 0, s.panel.width, s.panel.height};
+    for (u32 side : {1u, 2u, 4u, 8u}) {
+      if (!Draws(f, side) || LaidAlong(s, f, side)) continue;
+      const bool across = Horizontal(side);
+      const Box line = SideBox(f, side);
+      // The nearest line parallel to it on each side, over its length, else the dialog's edge.
+      i32 before = across ? dialog.y0 : dialog.x0, after = across ? dialog.y1 : dialog.x1;
+      for (const Frame& g : s.frames)
+        for (const FramePiece& p : g.pieces) {
+          if (&g == &f || g.dialog != f.dialog || Horizontal(p.side) != across) continue;
+          if (across ? (p.box.x1 <= line.x0 || p.box.x0 >= line.x1) : (p.box.y1 <= line.y0 || p.box.y0 >= line.y1))
+            continue;
+          const i32 p0 = across ? p.box.y0 : p.box.x0, p1 = across ? p.box.y1 : p.box.x1;
+          const i32 l0 = across ? line.y0 : line.x0, l1 = across ? line.y1 : line.x1;
+          if (p1 <= l0) before = std::max(before, p1);
+          if (p0 >= l1) after = std::min(after, p0);
+        }
+      const Box sides[2] = {across ? Box{line.x0, before, line.x1, line.y0} : Box{before, line.y0, line.x0, line.y1},
+                            across ? Box{line.x0, line.y1, line.x1, after} : Box{line.x1, line.y0, after, line.y1}};
+      for (int k = 0; k < 2; ++k) {
+        const Box& r = sides[k];
+        // Ground narrower than the line itself is no room for anything: the two lines read as one doubled.
+        if ((across ? r.y1 - r.y0 : r.x1 - r.x0) < (across ? line.y1 - line.y0 : line.x1 - line.x0)) continue;
+        bool something = false;
+        for (const ScreenTour::Shown& c : s.shown)
+          something = something || (c.dialog == s.dialogs[f.dialog] && !Ground(*c.control) && c.control->width &&
+                                    c.control->height && Meet(RectOf(*c.control), r));
+        if (!something)
+          faults.add(stop, f.name + " " + SideName(side) + " side loose",
+                     std::string("nothing stands ") +
+                         (across ? (k ? "below" : "above") : (k ? "right of" : "left of")) + " its line at " +
+                         Show(line) + ", in " + Show(r));
+      }
+    }
+  }
+}
+
+// The area inside a frame's lines: its rectangle less the sides it draws.
+Box Inner(const Frame& f) {
+  Box in = f.rect;
+  for (const FramePiece& p : f.pieces) {
+    if (p.corner) continue;
+    if (p.side == 1) in.y0 = std::max(in.y0, p.box.y1);
+    if (p.side == 4) in.y1 = std::min(in.y1, p.box.y0);
+    if (p.side == 2) in.x0 = std::max(in.x0, p.box.x1);
+    if (p.side == 8) in.x1 = std::min(in.x1, p.box.x0);
+  }
+  return in;
+}
+
+// The ground a text's glyphs keep inside the lines of the frame that holds it: nearer, the line reads as cutting
+// them.
+constexpr i32 kGround = 2;
+
+// A text a frame holds shows whole inside it: nothing of it left out, and its glyphs inside the frame's lines with
+// ground between.
+// A description that scrolls by lines shows a window of its lines, its arrows reaching the rest.
+void JudgeTexts(GameHarness& game, const std::string& stop, const std::string& showing, Faults& faults) {
+  TextRecord texts(game);
+  RepaintWhole(game);
+  const Scene s(game);
+  for (const TextRecord::Text& t : texts.texts()) {
+    const auto* scrolled = dynamic_cast<const STitleTextCtrl*>(t.control);
+    if (!t.control || t.lines == 0 || (scrolled && scrolled->lineScroll)) continue;
+    const Box c{t.cx, t.cy, t.cx + t.cw, t.cy + t.ch};
+    const Frame* holder = nullptr;
+    auto area = [](const Box& b) { return (b.x1 - b.x0) * (b.y1 - b.y0); };
+    for (const Frame& f : s.frames) {
+      const Box& r = f.rect;
+      if (s.dialogs[f.dialog] == t.dialog && c.x0 >= r.x0 && c.y0 >= r.y0 && c.x1 <= r.x1 && c.y1 <= r.y1 &&
+          (!holder || area(r) < area(holder->rect)))
+        holder = &f;
+    }
+    if (!holder || MendedApart(*holder)) continue;
+    const Box in = Inner(*holder);
+    const bool ink = t.inkRight > t.inkLeft;
+    if (t.cut || (ink && (t.inkLeft < in.x0 + kGround || t.inkTop < in.y0 + kGround || t.inkRight > in.x1 - kGround ||
+                          t.inkBottom > in.y1 - kGround)))
+      faults.add(stop, "text of " + Name(*t.control) + " cut by " + holder->name + showing,
+                 t.describe() + "; inside its lines " + Show(in));
+  }
+}
+
+// The card game's message shows each card's text in turn, as a player selecting it meets it.
+void JudgeTextBoxes(GameHarness& game, const std::string& stop, Faults& faults) {
+  JudgeTexts(game, stop, "", faults);
+  auto* cards = dynamic_cast<SStateCard*>(game.core().currentState);
+  if (!cards || !cards->cardSet) return;
+  for (const SCardType& card : cards->cardSet->cards) {
+    cards->ShowCardText(&card, ~0u);
+    JudgeTexts(game, stop, std::string(" showing ") + card.name, faults);
+  }
+}
+
+// How near a panel opened over a screen may stand to the screen's edge without reaching it: closer, a sliver
+// of what lies beneath shows between them.
+constexpr i32 kSliver = 3;
+
+// A panel opened over a screen reaches each edge of the screen or keeps clear of it, as it does the opposite
+// edge: a sliver of what lies beneath along one side only reads as the panel falling short of the edge.
+void JudgePanels(GameHarness& game, const std::string& stop, Faults& faults) {
+  RepaintWhole(game);
+  const std::vector<SDialog*> dialogs = ScreenTour::dialogs(game);
+  const Os::Panel& panel = game.panel();
+  auto sliver = [](i32 gap) { return gap > 0 && gap <= kSliver; };
+  for (size_t i = 1; i < dialogs.size(); ++i) {
+    const SDialog& dialog = *dialogs[i];
+    const Box r = RectOf(dialog);
+    const struct {
+      const char* side;
+      i32 gap, opposite;
+    } sides[] = {{"left", r.x0, panel.width - r.x1},
+                 {"right", panel.width - r.x1, r.x0},
+                 {"top", r.y0, panel.height - r.y1},
+                 {"bottom", panel.height - r.y1, r.y0}};
+    for (const auto& [side, gap, opposite] : sides)
+      if (sliver(gap) && !sliver(opposite))
+        faults.add(stop, GameHarness::className(typeid(dialog)) + " " + side + " edge short of the screen's",
+                   "the panel at " + Show(r) + " stands " + std::to_string(gap) + " pixels from the screen's " + side +
+                       " edge, " + std::to_string(opposite) + " from the other");
   }
 }
 
@@ -553,6 +937,14 @@ void Tour(i32 mode, const std::string& only, Judge judge) {
 class LayoutFrames : public testing::TestWithParam<i32> {};
 
 TEST_P(LayoutFrames, FrameSidesShowWholeAndNeverOverAnotherFrame) { Tour(GetParam(), "", JudgeFrames); }
+
+TEST_P(LayoutFrames, SidesAlikeAndNoneDoubled) { Tour(GetParam(), "", JudgeWalls); }
+
+TEST_P(LayoutFrames, RulesStandBetweenThings) { Tour(GetParam(), "", JudgeRules); }
+
+TEST_P(LayoutFrames, TextsShowWholeInTheirBoxes) { Tour(GetParam(), "", JudgeTextBoxes); }
+
+TEST_P(LayoutFrames, PanelsReachTheScreensEdgeOrKeepClear) { Tour(GetParam(), "", JudgePanels); }
 
 TEST_P(LayoutFrames, EachScreenTilesItsBackgroundOnOneGrid) { Tour(GetParam(), "", JudgeGrids); }
 

@@ -676,17 +676,17 @@ TEST_F(ShopFixture, RowsNeverPointAtAnotherStack) {
 
 // The shop's grid and its deal buttons on every screen: the columns and rows of the mode's grid, with the
 // small cell pictures (set 77) on the compact screens and the large ones (set 16) elsewhere, and the place
-// holding the cells with their lines whole, but on 240x240, whose lines are 2 pixels between the columns and
-// 1 between the rows to leave the description the room for an item's whole text; "Yes" and "No" 40 pixels
-// wider than their labels.
+// holding the cells with their lines whole, but on 240x240, whose border is whole but whose lines between the
+// cells are 1 pixel between the columns and none between the rows, to leave the description the room for an
+// item's whole text; "Yes" and "No" 40 pixels wider than their labels.
 TEST(ShopScreen, TheGridOfTheModeAndTheDealButtons) {
   const struct {
     i32 mode, columns, rows;
     u32 cellSet;
-    i32 lineWidth, lineHeight;  // 0: the cell picture's
-  } cases[] = {{6, 4, 4, 77, 0, 0},  {7, 5, 3, 77, 0, 0},  {8, 5, 2, 77, 2, 1},
-               {9, 6, 6, 16, 0, 0},  {10, 6, 4, 16, 0, 0}, {11, 6, 3, 16, 0, 0},
-               {14, 8, 6, 16, 0, 0}, {15, 8, 7, 16, 0, 0}, {16, 8, 3, 77, 0, 0}};
+    i32 lineWidth, lineHeight;  // -1: the cell picture's
+  } cases[] = {{6, 4, 4, 77, -1, -1},  {7, 5, 3, 77, -1, -1},  {8, 5, 2, 77, 1, 0},
+               {9, 6, 6, 16, -1, -1},  {10, 6, 4, 16, -1, -1}, {11, 6, 3, 16, -1, -1},
+               {14, 8, 6, 16, -1, -1}, {15, 8, 7, 16, -1, -1}, {16, 8, 3, 77, -1, -1}};
   std::set<i32> covered;
   for (const auto& c : cases) {
     covered.insert(c.mode);
@@ -701,10 +701,17 @@ TEST(ShopScreen, TheGridOfTheModeAndTheDealButtons) {
     EXPECT_EQ(grid.rows, c.rows) << c.mode;
     const SImage* piece = s.core().Picture(c.cellSet);
     ASSERT_NE(piece, nullptr) << c.mode;
-    EXPECT_EQ(grid.separatorWidth, c.lineWidth ? c.lineWidth : i32(piece->width)) << c.mode;
-    EXPECT_EQ(grid.separatorHeight, c.lineHeight ? c.lineHeight : i32(piece->height)) << c.mode;
-    EXPECT_LE(grid.gridX + c.columns * (grid.cellWidth + grid.separatorWidth), grid.left + grid.width) << c.mode;
-    EXPECT_LE(grid.gridY + c.rows * (grid.cellHeight + grid.separatorHeight), grid.top + grid.height) << c.mode;
+    EXPECT_EQ(grid.separatorWidth, c.lineWidth >= 0 ? c.lineWidth : i32(piece->width)) << c.mode;
+    EXPECT_EQ(grid.separatorHeight, c.lineHeight >= 0 ? c.lineHeight : i32(piece->height)) << c.mode;
+    // The cells inside the border, which is drawn whole.
+    EXPECT_EQ(grid.gridX, grid.left + i32(piece->width)) << c.mode;
+    EXPECT_EQ(grid.gridY, grid.top + i32(piece->height)) << c.mode;
+    EXPECT_LE(grid.gridX + c.columns * grid.cellWidth + (c.columns - 1) * grid.separatorWidth + i32(piece->width),
+              grid.left + grid.width)
+        << c.mode;
+    EXPECT_LE(grid.gridY + c.rows * grid.cellHeight + (c.rows - 1) * grid.separatorHeight + i32(piece->height),
+              grid.top + grid.height)
+        << c.mode;
 
     for (const SCtrlMessageButton* b : {&s.shop().yes, &s.shop().no}) {
       i32 label = 0, lines = 0;

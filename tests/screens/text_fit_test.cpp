@@ -12,7 +12,7 @@
 // pages (a book), and its body follows the lines its title is drawn in; the pack shows the description of every
 // item it holds whole, the race picker each race's ability with an effect to a line, the skill picker each
 // skill's name on one line in rows level across its columns, and the alchemy dialog what every ingredient of the
-// world does.
+// world does, and the card game's message each card's text.
 #include "SaveScreens.h"
 #include "core/SGameCore.h"
 #include "core/SPictureRoles.h"
@@ -31,6 +31,7 @@
 #include "game/SStateGame.h"
 #include "graphics/SFont.h"
 #include "graphics/SImage.h"
+#include "screens/SStateCard.h"
 #include "screens/SStateInventory.h"
 #include "screens/SStateSettings.h"
 #include "support/FramePieces.h"
@@ -353,6 +354,23 @@ std::vector<Fault> PackFaults(GameHarness& game, const std::string& where) {
   return faults;
 }
 
+// The card game with each card's text in its message in turn, as a player selecting the cards meets them (the
+// opening message is far shorter than the longest card's): a fault of the message names the card.
+std::vector<Fault> CardFaults(GameHarness& game, const std::string& where) {
+  std::vector<Fault> faults = FaultsOf(game, where);
+  std::set<std::string> seen;
+  for (const Fault& f : faults) seen.insert(f.key);
+  auto& cards = *static_cast<SStateCard*>(game.core().currentState);
+  for (const SCardType& card : cards.cardSet->cards) {
+    cards.ShowCardText(&card, ~0u);
+    for (Fault f : FaultsOf(game, where)) {
+      if (f.key.find(Name(cards.cardText)) != std::string::npos) f.key += std::string(" ") + card.name;
+      if (seen.insert(f.key).second) faults.push_back(f);
+    }
+  }
+  return faults;
+}
+
 // The race picker with each race chosen in turn, as a player looks through them: its texts judged for each,
 // each effect of the race's ability on one line of its column (a wrapped effect once left "res." alone on a
 // line and pushed the next effect out of the column), and no blank row among the effect lines.
@@ -606,6 +624,7 @@ TEST(TextFit, EveryTextFitsItsControlAndNoControlsOverlap) {
                                         : stop == "dialog/race-select"  ? RaceFaults(game, where)
                                         : stop == "dialog/skill-select" ? SkillFaults(game, where)
                                         : stop == "dialog/alchemy"      ? AlchemyFaults(game, where)
+                                        : stop == "screen/cards"        ? CardFaults(game, where)
                                                                         : FaultsOf(game, where);
       for (const Fault& f : faults) {
         ADD_FAILURE() << f.key << ": " << f.detail;

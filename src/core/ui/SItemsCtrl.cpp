@@ -79,20 +79,21 @@ void SItemsCtrl::SetLayout(SImageEntry* const* selectionFrameSet, SImageEntry* c
   backgroundColour = 0;
   fontNumber = 1;
   const SImage* piece = gridSet && gridSet[0] ? gridSet[0]->image : nullptr;
-  separatorWidth = piece ? piece->width : 0;
-  separatorHeight = piece ? piece->height : 0;
-  // The cell lines take room between and around the cells: where the place holds little more than the
-  // cells, they narrow to what is left, so that no cell runs past the grid's place.
-  const i32 linesX = (cols > 1 ? cols - 1 : 0) + ((borderSideMask & 2) ? 1 : 0) + ((borderSideMask & 8) ? 1 : 0);
-  const i32 linesY =
-      (rowCount > 1 ? rowCount - 1 : 0) + ((borderSideMask & 1) ? 1 : 0) + ((borderSideMask & 4) ? 1 : 0);
-  const i32 spareX = i32(width) - cols * cellW, spareY = i32(height) - rowCount * cellH;
+  borderWidth = separatorWidth = piece ? piece->width : 0;
+  borderHeight = separatorHeight = piece ? piece->height : 0;
+  // The border is drawn whole from its pictures; the lines between the cells take the room left inside it:
+  // where the place holds little more than the cells and the border, they narrow to what is left (to none),
+  // so that no cell runs over the border or past the grid's place.
+  const i32 bordersX = ((borderSideMask & 2) ? borderWidth : 0) + ((borderSideMask & 8) ? borderWidth : 0);
+  const i32 bordersY = ((borderSideMask & 1) ? borderHeight : 0) + ((borderSideMask & 4) ? borderHeight : 0);
+  const i32 linesX = cols > 1 ? cols - 1 : 0, linesY = rowCount > 1 ? rowCount - 1 : 0;
+  const i32 spareX = i32(width) - cols * cellW - bordersX, spareY = i32(height) - rowCount * cellH - bordersY;
   if (linesX > 0 && separatorWidth * linesX > spareX) separatorWidth = spareX > 0 ? spareX / linesX : 0;
   if (linesY > 0 && separatorHeight * linesY > spareY) separatorHeight = spareY > 0 ? spareY / linesY : 0;
   const i32 mode = core ? core->displayMode : 0;
   markerSize = SGameCore::IsCompactMode(mode) ? 12 : SGameCore::IsLargeMode(mode) ? 20 : 16;
-  gridX = left + ((borderSides & 2) ? separatorWidth : 0);
-  gridY = top + ((borderSides & 1) ? separatorHeight : 0);
+  gridX = left + ((borderSides & 2) ? borderWidth : 0);
+  gridY = top + ((borderSides & 1) ? borderHeight : 0);
   firstVisible = 0;
   selected = -1;
   selectedSlot = nullptr;
@@ -301,11 +302,11 @@ void SItemsCtrl::Paint() {
   if (vertical)
     for (i32 i = 0; i + 1 < columns; ++i)
       display->TileImage(gridX + (i + 1) * cellWidth + i * separatorWidth, gridY, separatorWidth,
-                         height - 2 * separatorHeight, vertical);
+                         height - 2 * borderHeight, vertical);
   if (horizontal)
     for (i32 j = 0; j + 1 < rows; ++j)
       display->TileImage(gridX, gridY + (j + 1) * cellHeight + j * separatorHeight,
-                         width - ((borderSides & 2) ? 2 * separatorWidth : 0), separatorHeight, horizontal);
+                         width - ((borderSides & 2) ? 2 * borderWidth : 0), separatorHeight, horizontal);
   if (borderSides && core) core->DrawPanel9(gridPictures, 0, left, top, width, height, borderSides, 0);
   for (i32 r = 0; r < rows; ++r)
     for (i32 c = 0; c < columns; ++c) DrawCell(c, r);

@@ -88,7 +88,8 @@ class SItemsCtrl : public SCtrl {
   u32 fontNumber = 0;
   SImageEntry* const* selectionFrame = nullptr;
   SImageEntry* const* gridPictures = nullptr;
-  i32 separatorWidth = 0, separatorHeight = 0;
+  i32 separatorWidth = 0, separatorHeight = 0;  // the lines between the cells
+  i32 borderWidth = 0, borderHeight = 0;        // the border's, drawn whole from the grid pictures
   i32 columns = 0, rows = 0;
   i32 cellWidth = 0, cellHeight = 0;
   u32 borderSides = 0;     // 1 top, 2 left, 4 bottom, 8 right
