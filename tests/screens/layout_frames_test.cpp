@@ -382,11 +382,9 @@ bool Draws(const Frame& f, u32 side) {
   return std::any_of(f.pieces.begin(), f.pieces.end(), [&](const FramePiece& p) { return p.side == side; });
 }
 
-// Frames these rules find uneven on screens laid out apart, each mended with its own layout: the pack's pages,
-// the new player's screen and its race picker, the load and save screen, and the compass of the game's bar.
+// Frames these rules find uneven on the pack's pages, laid out apart, to be mended with their own layout.
 // Passed over by the rules below until then; the rules of the table above hold for them.
-const char* const kMendedApart[] = {"SStateInventory ", "SStateGenerate ", "SDialogRaceSelect ", "SStateLoadSave ",
-                                    "SStateGame SBorderCtrl 549 "};
+const char* const kMendedApart[] = {"SStateInventory "};
 
 bool MendedApart(const Frame& f) {
   return std::any_of(std::begin(kMendedApart), std::end(kMendedApart),
