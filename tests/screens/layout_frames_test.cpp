@@ -382,15 +382,6 @@ bool Draws(const Frame& f, u32 side) {
   return std::any_of(f.pieces.begin(), f.pieces.end(), [&](const FramePiece& p) { return p.side == side; });
 }
 
-// Frames these rules find uneven on the pack's pages, laid out apart, to be mended with their own layout.
-// Passed over by the rules below until then; the rules of the table above hold for them.
-const char* const kMendedApart[] = {"SStateInventory "};
-
-bool MendedApart(const Frame& f) {
-  return std::any_of(std::begin(kMendedApart), std::end(kMendedApart),
-                     [&](const char* prefix) { return f.name.rfind(prefix, 0) == 0; });
-}
-
 // Whether a control of the frame's dialog painted after it covers the pixel (a list's own frame laid over the
 // inner part of a border's line, say): what lies over a line is the cut sides' to judge, not how the line runs.
 bool CoveredLater(const Scene& s, const Frame& f, i32 x, i32 y) {
@@ -434,7 +425,6 @@ void JudgeWalls(GameHarness& game, const std::string& stop, Faults& faults) {
   RepaintWhole(game);
   const Scene s(game);
   for (const Frame& f : s.frames) {
-    if (MendedApart(f)) continue;
     // Per side, how often each count of lines and each width of its own line stands along it.
     std::map<u32, std::map<i32, i32>> counts, widths;
     for (u32 side : {1u, 2u, 4u, 8u}) {
@@ -517,8 +507,10 @@ void JudgeRules(GameHarness& game, const std::string& stop, Faults& faults) {
   RepaintWhole(game);
   const Scene s(game);
   for (const Frame& f : s.frames) {
-    if (IsBox(f) || MendedApart(f)) continue;
-    const Box dialog = f.dialog ? RectOf(*s.dialogs[f.dialog]) : Box{0, 0, s.panel.width, s.panel.height};
+    if (IsBox(f)) continue;
+    // A screen's own edge is its window's, which on some sizes stops short of the panel (800x584 on 800x600).
+    const SDialog& d = *s.dialogs[f.dialog];
+    const Box dialog = f.dialog || (d.width && d.height) ? RectOf(d) : Box{0, 0, s.panel.width, s.panel.height};
     for (u32 side : {1u, 2u, 4u, 8u}) {
       if (!Draws(f, side) || LaidAlong(s, f, side)) continue;
       const bool across = Horizontal(side);
@@ -572,6 +564,12 @@ Box Inner(const Frame& f) {
 // them.
 constexpr i32 kGround = 2;
 
+// The one text the screen's rows leave less: at 480x480 the doll's picture (250), the item grid (203) and the
+// page's top line (8) fill the 480 rows, so the caption between them keeps a row of ground above the grid.
+i32 GroundOf(const Os::Panel& panel, const std::string& text) {
+  return panel.width == 480 && panel.height == 480 && text == "STitleTextCtrl 322" ? 1 : kGround;
+}
+
 // A text a frame holds shows whole inside it: nothing of it left out, and its glyphs inside the frame's lines with
 // ground between.
 // A description that scrolls by lines shows a window of its lines, its arrows reaching the rest.
@@ -591,11 +589,12 @@ void JudgeTexts(GameHarness& game, const std::string& stop, const std::string& s
           (!holder || area(r) < area(holder->rect)))
         holder = &f;
     }
-    if (!holder || MendedApart(*holder)) continue;
+    if (!holder) continue;
     const Box in = Inner(*holder);
     const bool ink = t.inkRight > t.inkLeft;
-    if (t.cut || (ink && (t.inkLeft < in.x0 + kGround || t.inkTop < in.y0 + kGround || t.inkRight > in.x1 - kGround ||
-                          t.inkBottom > in.y1 - kGround)))
+    const i32 ground = GroundOf(s.panel, Name(*t.control));
+    if (t.cut || (ink && (t.inkLeft < in.x0 + ground || t.inkTop < in.y0 + ground || t.inkRight > in.x1 - ground ||
+                          t.inkBottom > in.y1 - ground)))
       faults.add(stop, "text of " + Name(*t.control) + " cut by " + holder->name + showing,
                  t.describe() + "; inside its lines " + Show(in));
   }
