@@ -321,6 +321,11 @@ Band ShownSpan(const Scene& s, const Frame& f, const FramePiece& p, i32 at) {
   return b;
 }
 
+// The outermost row or column of the frame's rectangle on the side: the pixel of its edge inside it.
+i32 EdgeOf(const Frame& f, u32 side) {
+  return side == 2 ? f.rect.x0 : side == 8 ? f.rect.x1 - 1 : side == 1 ? f.rect.y0 : f.rect.y1 - 1;
+}
+
 // The lines that stand across side `side` of frame f at position `at` along it: the pieces of its dialog's
 // frames that run along that side (vertical ones at a left or right side) and show there, in one run of lines
 // touching one another that reaches the side's edge (the pixel inside it or the one outside). Empty where no
@@ -336,7 +341,7 @@ std::vector<Band> Wall(const Scene& s, const Frame& f, u32 side, i32 at) {
       if (const Band b = ShownSpan(s, g, p, at); b.to > b.from) all.push_back(b);
     }
   }
-  const i32 inside = side == 2 ? f.rect.x0 : side == 8 ? f.rect.x1 - 1 : side == 1 ? f.rect.y0 : f.rect.y1 - 1;
+  const i32 inside = EdgeOf(f, side);
   const i32 outside = side == 2 || side == 1 ? inside - 1 : inside + 1;
   std::vector<Band> run;
   i32 lo = 0, hi = 0;
@@ -433,7 +438,7 @@ void JudgeWalls(GameHarness& game, const std::string& stop, Faults& faults) {
       std::set<std::pair<i32, i32>> seen;
       for (i32 at = from; at < to; ++at) {
         // Where the side's edge lies under a dialog opened over the frame's, nothing of it is seen.
-        const i32 edge = side == 2 ? f.rect.x0 : side == 8 ? f.rect.x1 - 1 : side == 1 ? f.rect.y0 : f.rect.y1 - 1;
+        const i32 edge = EdgeOf(f, side);
         if (!s.Shows(f, Horizontal(side) ? at : edge, Horizontal(side) ? edge : at)) continue;
         const std::vector<Band> wall = Wall(s, f, side, at);
         std::set<std::pair<i32, i32>> own, lines;
